@@ -1,0 +1,88 @@
+// Events: lists of callbacks that subscribers add and remove by handle. Firing is synchronous and does
+// nothing when nobody listens. A handler may add or remove handlers while the event fires: handlers
+// added during a firing run from the next firing on; handlers removed during a firing are skipped.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace cb {
+
+struct EventHandle {
+  std::uint32_t id = 0;
+  explicit operator bool() const { return id != 0; }
+};
+
+template <class... Args>
+class Event {
+ public:
+  using Handler = std::function<void(Args...)>;
+
+  EventHandle Add(Handler handler) {
+    const EventHandle h{nextId_++};
+    entries_.push_back(Entry{h.id, std::move(handler)});
+    return h;
+  }
+
+  // Removes the handler added under `handle`; an empty or stale handle does nothing.
+  void Remove(EventHandle& handle) {
+    if (!handle) return;
+    for (auto& e : entries_) {
+      if (e.id == handle.id) {
+        e.id = 0;
+        dirty_ = true;
+      }
+    }
+    handle = {};
+    if (firing_ == 0) Compact();
+  }
+
+  void Invoke(Args... args) {
+    if (entries_.empty()) return;
+    ++firing_;
+    const std::size_t count = entries_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (entries_[i].id == 0 || !entries_[i].fn) continue;
+      // Copy: the handler may add entries and move the vector.
+      Handler fn = entries_[i].fn;
+      fn(args...);
+    }
+    if (--firing_ == 0) Compact();
+  }
+
+  bool empty() const {
+    for (const auto& e : entries_)
+      if (e.id != 0) return false;
+    return true;
+  }
+  std::size_t size() const {
+    std::size_t n = 0;
+    for (const auto& e : entries_) n += e.id != 0 ? 1 : 0;
+    return n;
+  }
+  void Clear() {
+    for (auto& e : entries_) e.id = 0;
+    dirty_ = true;
+    if (firing_ == 0) Compact();
+  }
+
+ private:
+  struct Entry {
+    std::uint32_t id;
+    Handler fn;
+  };
+  void Compact() {
+    if (!dirty_) return;
+    std::erase_if(entries_, [](const Entry& e) { return e.id == 0; });
+    dirty_ = false;
+  }
+
+  std::vector<Entry> entries_;
+  std::uint32_t nextId_ = 1;
+  int firing_ = 0;
+  bool dirty_ = false;
+};
+
+}  // namespace cb

@@ -1,0 +1,57 @@
+#include "platform/scene/Object.h"
+
+#include <vector>
+
+#include "platform/core/Assert.h"
+
+namespace cb {
+
+namespace {
+struct Slot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+// One table for the process: handles stay unique across worlds, and a handle kept from a world that
+// was torn down reads empty because its slot's generation moved on.
+struct HandleTable {
+  std::vector<Slot> slots{Slot{}};  // slot 0 is reserved for the empty handle
+  std::vector<std::uint32_t> free;
+};
+HandleTable& Table() {
+  static HandleTable t;
+  return t;
+}
+}  // namespace
+
+Object::Object() {
+  HandleTable& t = Table();
+  std::uint32_t slot;
+  if (!t.free.empty()) {
+    slot = t.free.back();
+    t.free.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(t.slots.size());
+    t.slots.push_back(Slot{});
+  }
+  t.slots[slot].object = this;
+  handle_ = Handle{slot, t.slots[slot].generation};
+}
+
+Object::~Object() {
+  HandleTable& t = Table();
+  Slot& s = t.slots[handle_.slot];
+  CB_ASSERT(s.object == this, "handle table out of step with its object");
+  s.object = nullptr;
+  ++s.generation;
+  t.free.push_back(handle_.slot);
+}
+
+Object* Object::Resolve(Handle h) {
+  if (!h) return nullptr;
+  const HandleTable& t = Table();
+  if (h.slot >= t.slots.size()) return nullptr;
+  const Slot& s = t.slots[h.slot];
+  return s.generation == h.generation ? s.object : nullptr;
+}
+
+}  // namespace cb

@@ -1,0 +1,151 @@
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
+namespace cb {
+
+Transform* RefAccess<Transform>::From(Object* o) { return &static_cast<GameObject*>(o)->transform(); }
+Object* RefAccess<Transform>::To(Transform* t) { return &t->gameObject(); }
+
+void Transform::SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+void Transform::SetLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); }
+void Transform::SetLocalScale(const Vec3& s) { localScale_ = s; }
+void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& r) {
+  SetLocalPosition(p);
+  SetLocalRotation(r);
+}
+
+Mat4 Transform::localToWorldMatrix() const {
+  Mat4 m = math::TRS(localPosition_, localRotation_, localScale_);
+  for (const Transform* t = parent_; t; t = t->parent_) m = math::TRS(t->localPosition_, t->localRotation_, t->localScale_) * m;
+  return m;
+}
+
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vec3 Transform::position() const {
+  Vec3 p = localPosition_;
+  for (const Transform* t = parent_; t; t = t->parent_) p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+  return p;
+}
+
+Quat Transform::rotation() const {
+  Quat r = localRotation_;
+  for (const Transform* t = parent_; t; t = t->parent_) r = t->localRotation_ * r;
+  return r;
+}
+
+Vec3 Transform::lossyScale() const {
+  Vec3 s = localScale_;
+  for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale_;
+  return s;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
+
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f)); }
+
+void Transform::SetPosition(const Vec3& p) {
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(const Quat& r) {
+  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
+  SetPosition(p);
+  SetRotation(r);
+}
+
+void Transform::Rotate(const Vec3& eulerDegrees) { SetLocalRotation(localRotation_ * math::Euler(eulerDegrees)); }
+
+void Transform::LookAt(const Vec3& worldPoint, const Vec3& up) {
+  const Vec3 d = worldPoint - position();
+  if (glm::dot(d, d) > 1e-12f) SetRotation(math::LookRotation(d, up));
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+Transform* Transform::GetChild(int index) const {
+  CB_ASSERT(index >= 0 && index < childCount(), "child index out of range");
+  return children_[static_cast<std::size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : owner_->scene()->roots();
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  auto& list = parent_ ? parent_->children_ : owner_->scene()->roots_;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, this);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (const Transform* c : cur->children_) {
+      if (c->owner_->name() == name) {
+        next = c;
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    cur = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(cur);
+}
+
+void Transform::DetachFromParent() {
+  auto& list = parent_ ? parent_->children_ : owner_->scene()->roots_;
+  std::erase(list, this);
+  parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  CB_ASSERT(!newParent || !newParent->IsChildOf(*this), "a transform cannot become its own descendant");
+  if (newParent == parent_) return;
+  const Vec3 p = position();
+  const Quat r = rotation();
+  const Vec3 s = lossyScale();
+  DetachFromParent();
+  if (newParent) {
+    if (newParent->owner_->scene() != owner_->scene()) owner_->MoveToScene(*newParent->owner_->scene(), false);
+    parent_ = newParent;
+    newParent->children_.push_back(this);
+  } else {
+    owner_->scene()->roots_.push_back(this);
+  }
+  if (worldPositionStays) {
+    SetPosition(p);
+    SetRotation(r);
+    const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
+    localScale_ = Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z);
+  }
+  owner_->OnHierarchyChanged();
+}
+
+}  // namespace cb

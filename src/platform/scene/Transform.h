@@ -1,0 +1,88 @@
+// A game object's place in the world: local pose relative to its parent, the parent, and the ordered
+// children. World-space values are derived from the parent chain on request.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace cb {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+
+  // Local pose.
+  const Vec3& localPosition() const { return localPosition_; }
+  const Quat& localRotation() const { return localRotation_; }
+  const Vec3& localScale() const { return localScale_; }
+  Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
+  void SetLocalPosition(const Vec3& p);
+  void SetLocalRotation(const Quat& r);
+  void SetLocalScale(const Vec3& s);
+  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
+  void SetLocalPositionAndRotation(const Vec3& p, const Quat& r);
+
+  // World pose.
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
+  void SetPosition(const Vec3& p);
+  void SetRotation(const Quat& r);
+  void SetEulerAngles(const Vec3& degrees) { SetRotation(math::Euler(degrees)); }
+  void SetPositionAndRotation(const Vec3& p, const Quat& r);
+
+  Vec3 forward() const { return rotation() * math::Forward(); }
+  Vec3 right() const { return rotation() * math::Right(); }
+  Vec3 up() const { return rotation() * math::Up(); }
+  void SetForward(const Vec3& f) { SetRotation(math::LookRotation(f)); }
+
+  Mat4 localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const;
+  Vec3 TransformPoint(const Vec3& p) const;
+  Vec3 InverseTransformPoint(const Vec3& p) const;
+  Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
+  Vec3 InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+  void Translate(const Vec3& worldOffset) { SetPosition(position() + worldOffset); }
+  void Rotate(const Vec3& eulerDegrees);  // about the local axes
+  void LookAt(const Vec3& worldPoint, const Vec3& up = math::Up());
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  Transform& root();
+  // Moves this transform under `parent` (null: to the root of its scene), appended as last child.
+  // worldPositionStays keeps the world pose; otherwise the local pose is kept.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  bool IsChildOf(const Transform& other) const;  // true for itself too
+  // A descendant by a path of names separated by '/', as "Hand/Hammer". Null when absent.
+  Transform* Find(std::string_view path) const;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  void DetachFromParent();
+
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 localScale_{1.0f};
+};
+
+}  // namespace cb

@@ -1,0 +1,462 @@
+#include "platform/scene/World.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/core/Statics.h"
+#include "platform/scene/TypeInfo.h"
+#include "platform/store/MemoryStore.h"
+
+namespace cb {
+
+namespace {
+constexpr int MAX_FIXED_STEPS_PER_FRAME = 20;
+std::uint64_t Key(Handle h) { return (static_cast<std::uint64_t>(h.slot) << 32) | h.generation; }
+}  // namespace
+
+World::World(WorldConfig config)
+    : random_(config.seed),
+      store_(config.store ? std::move(config.store) : std::make_unique<MemoryStore>()),
+      haptics_(config.haptics ? std::move(config.haptics) : std::make_unique<SilentHaptics>()),
+      analytics_(config.analytics ? std::move(config.analytics) : std::make_unique<NullAnalytics>()),
+      dataRoot_(config.dataRoot.empty() ? "data" : config.dataRoot) {
+  Statics::ResetAll();
+  scenes_.push_back(std::make_unique<Scene>(*this, "__templates", -1, false));
+  templates_ = scenes_.back().get();
+  activeScene_ = &CreateScene("Main");
+  components_.reserve(1024);
+  pendingStart_.reserve(256);
+  startBatch_.reserve(256);
+  pendingDestroy_.reserve(64);
+}
+
+World::~World() {
+  tearingDown_ = true;
+  // Objects go first (their OnDisable/OnDestroy may still talk to systems), roots of every scene.
+  for (auto& s : scenes_) {
+    while (!s->roots_.empty()) DestroyNow(s->roots_.back()->gameObject());
+  }
+  systems_.clear();
+  systemsById_.clear();
+  Statics::ResetAll();
+}
+
+void World::SetStore(std::unique_ptr<Store> store) { store_ = store ? std::move(store) : std::make_unique<MemoryStore>(); }
+void World::SetHaptics(std::unique_ptr<Haptics> h) { haptics_ = h ? std::move(h) : std::make_unique<SilentHaptics>(); }
+void World::SetAnalytics(std::unique_ptr<Analytics> a) {
+  analytics_ = a ? std::move(a) : std::make_unique<NullAnalytics>();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+Scene& World::CreateScene(std::string name, int buildIndex) {
+  scenes_.push_back(std::make_unique<Scene>(*this, std::move(name), buildIndex, true));
+  return *scenes_.back();
+}
+
+Scene* World::FindScene(std::string_view name) const {
+  for (const auto& s : scenes_)
+    if (s->simulated() && s->name() == name && s->isLoaded()) return s.get();
+  return nullptr;
+}
+
+void World::UnloadScene(Scene& scene) {
+  CB_ASSERT(&scene != templates_, "the template store cannot be unloaded");
+  scene.SetLoaded(false);
+  for (Transform* root : scene.roots_) Destroy(root->gameObject());
+  if (std::find(scenesToUnload_.begin(), scenesToUnload_.end(), &scene) == scenesToUnload_.end())
+    scenesToUnload_.push_back(&scene);
+  if (!inFrame_) FlushDestroyed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+GameObject& World::CreateObject(std::string name, Transform* parent, Scene* scene) {
+  Scene* target = parent ? parent->gameObject().scene() : (scene ? scene : activeScene_);
+  objects_.push_back(std::make_unique<GameObject>(*this, *target, std::move(name)));
+  GameObject& g = *objects_.back();
+  if (parent) {
+    g.transform_.parent_ = parent;
+    parent->children_.push_back(&g.transform_);
+  } else {
+    target->roots_.push_back(&g.transform_);
+  }
+  if (constructionDepth_ > 0) {
+    g.constructing_ = true;
+    constructed_.push_back(&g);
+  } else {
+    g.RefreshActive();
+  }
+  return g;
+}
+
+void World::Register(Component& c) {
+  c.worldIndex_ = components_.size();
+  components_.push_back(&c);
+}
+
+void World::BeginConstruction() { ++constructionDepth_; }
+
+void World::EndConstruction() {
+  CB_ASSERT(constructionDepth_ > 0, "EndConstruction without BeginConstruction");
+  if (--constructionDepth_ > 0) return;
+  std::vector<GameObject*> batch;
+  batch.swap(constructed_);
+  for (GameObject* g : batch) g->constructing_ = false;
+  // Creation order puts parents before children, so each object sees its parent's final state.
+  std::vector<Handle> handles;
+  handles.reserve(batch.size());
+  for (GameObject* g : batch) handles.push_back(g->handle());
+  for (Handle h : handles) {
+    auto* g = static_cast<GameObject*>(Object::Resolve(h));  // an earlier Awake may have destroyed it
+    if (!g) continue;
+    const Transform* p = g->transform_.parent();
+    g->activeInHierarchy_ = g->activeSelf_ && !g->destroyPending_ && g->scene_->simulated() &&
+                            (!p || p->gameObject().activeInHierarchy_);
+    for (std::size_t i = 0; i < g->components_.size(); ++i) Refresh(*g->components_[i]);
+  }
+}
+
+void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene,
+                     std::unordered_map<std::uint64_t, Handle>& map, std::vector<Component*>& made, GameObject*& out) {
+  GameObject& g = CreateObject(src.name(), parent, scene);
+  g.SetTag(src.tag());
+  g.SetLayer(src.layer());
+  if (!src.activeSelf()) g.SetActive(false);
+  g.transform().SetLocalPosition(src.transform().localPosition());
+  g.transform().SetLocalRotation(src.transform().localRotation());
+  g.transform().SetLocalScale(src.transform().localScale());
+  map[Key(src.handle())] = g.handle();
+  for (const auto& comp : src.components()) {
+    if (comp->isDestroyed()) continue;
+    const TypeInfo& type = comp->Type();
+    CB_ASSERT(type.cppType() == std::type_index(typeid(*comp)),
+              "a component type without CB_COMPONENT/CB_DEFINE_COMPONENT cannot be copied");
+    std::unique_ptr<Component> c = type.Create();
+    CB_ASSERT(c != nullptr, "cannot copy a component of an abstract type");
+    type.CopyFields(*comp, *c);
+    c->enabled_ = comp->enabled();
+    map[Key(comp->handle())] = c->handle();
+    made.push_back(c.get());
+    g.Attach(std::move(c));
+  }
+  out = &g;
+  for (const Transform* child : src.transform().children()) {
+    GameObject* ignored = nullptr;
+    CopyTree(child->gameObject(), &g.transform(), nullptr, map, made, ignored);
+  }
+}
+
+GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+  BeginConstruction();
+  std::unordered_map<std::uint64_t, Handle> map;
+  std::vector<Component*> made;
+  GameObject* root = nullptr;
+  Scene* scene = parent ? nullptr : activeScene_;
+  CopyTree(original, parent, scene, map, made, root);
+  for (Component* c : made) {
+    VisitComponentHandles(*c, [&](Handle& h) {
+      auto it = map.find(Key(h));
+      if (it != map.end()) h = it->second;
+    });
+  }
+  EndConstruction();
+  return *root;
+}
+
+GameObject& World::Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                               Transform* parent) {
+  BeginConstruction();
+  GameObject& g = Instantiate(original, parent);
+  g.transform().SetPositionAndRotation(position, rotation);
+  EndConstruction();
+  return g;
+}
+
+Component* World::MatchingComponent(const Component& original, GameObject& copy) {
+  // The copy has the same components in the same order as the object it was made from.
+  const GameObject& src = original.gameObject();
+  std::size_t index = 0;
+  for (const auto& c : src.components()) {
+    if (c->isDestroyed()) continue;
+    if (c.get() == &original) break;
+    ++index;
+  }
+  return index < copy.components().size() ? copy.components()[index].get() : nullptr;
+}
+
+void World::MarkDestroyed(GameObject& g) {
+  g.destroyPending_ = true;
+  for (Transform* c : g.transform().children()) MarkDestroyed(c->gameObject());
+}
+
+void World::Destroy(GameObject& g) {
+  if (g.destroyPending_) return;
+  MarkDestroyed(g);
+  pendingDestroy_.push_back(&g);
+}
+
+void World::Destroy(Component& c) {
+  if (c.destroyPending_) return;
+  c.destroyPending_ = true;
+  pendingDestroy_.push_back(&c);
+}
+
+void World::DestroyImmediate(GameObject& g) { DestroyNow(g); }
+void World::DestroyImmediate(Component& c) { DestroyNow(c); }
+
+void World::DestroyNow(GameObject& g) {
+  if (g.dying_) return;
+  // The whole subtree stops first (OnDisable), then each object is torn down, children first.
+  MarkDestroyed(g);
+  g.RefreshActive();
+  std::vector<GameObject*> order;
+  struct Walk {
+    static void Post(GameObject& o, std::vector<GameObject*>& out) {
+      o.dying_ = true;
+      for (Transform* c : o.transform().children()) Post(c->gameObject(), out);
+      out.push_back(&o);
+    }
+  };
+  Walk::Post(g, order);
+  for (GameObject* o : order) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      c.destroyPending_ = true;
+      if (c.awoken_) {
+        c.awoken_ = false;
+        c.OnDestroy();
+      }
+    }
+    for (auto& s : systems_) s->OnDestroyObject(*o);
+  }
+  for (GameObject* o : order) {
+    for (auto& c : o->components_) {
+      if (c->startQueued_) std::erase(pendingStart_, c.get());
+      components_[c->worldIndex_] = nullptr;
+    }
+    componentsDirty_ = true;
+    o->components_.clear();
+    o->transform_.children_.clear();
+    o->transform_.DetachFromParent();
+    auto it = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
+    CB_ASSERT(it != objects_.end(), "destroyed an object the world does not own");
+    std::swap(*it, objects_.back());
+    objects_.pop_back();
+  }
+}
+
+void World::DestroyNow(Component& c) {
+  if (c.dying_) return;
+  c.dying_ = true;
+  c.destroyPending_ = true;
+  if (c.live_) {
+    c.live_ = false;
+    c.OnDisable();
+  }
+  if (c.awoken_) {
+    c.awoken_ = false;
+    c.OnDestroy();
+  }
+  if (c.startQueued_) std::erase(pendingStart_, &c);
+  components_[c.worldIndex_] = nullptr;
+  componentsDirty_ = true;
+  auto& list = c.gameObject_->components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+  if (it != list.end()) list.erase(it);
+}
+
+void World::FlushDestroyed() {
+  while (!pendingDestroy_.empty()) {
+    std::vector<Object*> batch;
+    batch.swap(pendingDestroy_);
+    // Resolve through handles: an entry may already be gone (destroyed with its parent).
+    std::vector<Handle> handles;
+    handles.reserve(batch.size());
+    for (Object* o : batch) handles.push_back(o->handle());
+    for (Handle h : handles) {
+      Object* o = Object::Resolve(h);
+      if (!o) continue;
+      if (auto* g = dynamic_cast<GameObject*>(o)) DestroyNow(*g);
+      else DestroyNow(*static_cast<Component*>(o));
+    }
+  }
+  if (!scenesToUnload_.empty()) {
+    for (Scene* s : scenesToUnload_) {
+      while (!s->roots_.empty()) DestroyNow(s->roots_.back()->gameObject());
+      if (activeScene_ == s) activeScene_ = nullptr;
+      std::erase_if(scenes_, [s](const auto& p) { return p.get() == s; });
+    }
+    scenesToUnload_.clear();
+    if (!activeScene_) {
+      for (auto& s : scenes_)
+        if (s->simulated()) {
+          activeScene_ = s.get();
+          break;
+        }
+      if (!activeScene_) activeScene_ = &CreateScene("Main");
+    }
+  }
+}
+
+void World::CompactComponents() {
+  if (!componentsDirty_) return;
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < components_.size(); ++r) {
+    if (Component* c = components_[r]) {
+      c->worldIndex_ = w;
+      components_[w++] = c;
+    }
+  }
+  components_.resize(w);
+  componentsDirty_ = false;
+}
+
+GameObject* World::FindObject(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (!o->destroyPending_ && !o->isTemplate() && o->name() == name) return o.get();
+  return nullptr;
+}
+
+std::size_t World::objectCount() const {
+  std::size_t n = 0;
+  for (const auto& o : objects_) n += o->isTemplate() ? 0 : 1;
+  return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void World::Refresh(Component& c) {
+  GameObject& g = *c.gameObject_;
+  if (g.constructing_ || c.dying_) return;
+  if (g.activeInHierarchy_ && !c.awoken_ && !c.destroyPending_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  const bool want = g.activeInHierarchy_ && c.enabled_ && c.awoken_ && !c.destroyPending_;
+  if (want && !c.live_) {
+    c.live_ = true;
+    c.OnEnable();
+    if (!c.started_) QueueStart(c);
+  } else if (!want && c.live_) {
+    c.live_ = false;
+    c.OnDisable();
+  }
+}
+
+void World::QueueStart(Component& c) {
+  if (c.startQueued_) return;
+  c.startQueued_ = true;
+  pendingStart_.push_back(&c);
+}
+
+void World::RunStarts() {
+  startBatch_.clear();
+  startBatch_.swap(pendingStart_);
+  for (Component* c : startBatch_) c->startQueued_ = false;
+  for (std::size_t i = 0; i < startBatch_.size(); ++i) {
+    Component* c = startBatch_[i];
+    if (!c) continue;
+    // A Start earlier in this batch may have destroyed it: skip entries the world no longer lists.
+    if (c->worldIndex_ >= components_.size() || components_[c->worldIndex_] != c) continue;
+    if (c->live_ && !c->started_ && !c->destroyPending_) {
+      c->started_ = true;
+      c->Start();
+    }
+  }
+  startBatch_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+
+static bool Runs(const Component* c) {
+  return c && c->isActiveAndEnabled() && !c->isDestroyed() && !c->gameObject().isDestroyed();
+}
+
+void World::Step(float realSeconds) {
+  CB_ASSERT(!inFrame_, "World::Step called from inside a frame");
+  inFrame_ = true;
+  time_.BeginFrame(realSeconds);
+  if (auto* rec = dynamic_cast<RecordingHaptics*>(haptics_.get())) rec->currentFrame = time_.frameCount;
+
+  // 1. Start for components that became active since the last frame.
+  RunStarts();
+
+  // 2. Physics steps: FixedUpdate on every running component, then each system (physics simulates
+  //    and delivers trigger and contact callbacks).
+  fixedAccumulator_ += time_.deltaTime;
+  const double fixed = time_.fixedDeltaTime;
+  int steps = 0;
+  while (fixedAccumulator_ + 1e-6 >= fixed && steps < MAX_FIXED_STEPS_PER_FRAME) {
+    time_.inFixedStep = true;
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (Runs(c) && c->started_) c->FixedUpdate();
+    }
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(time_.fixedDeltaTime);
+    time_.inFixedStep = false;
+    fixedAccumulator_ -= fixed;
+    ++steps;
+  }
+  if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
+  if (steps == MAX_FIXED_STEPS_PER_FRAME && fixedAccumulator_ > fixed) fixedAccumulator_ = 0.0;
+
+  // 3. Input: queued finger events reach their listeners.
+  touch_.Process(time_.unscaledTime);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Input();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->PreUpdate(time_.deltaTime);
+
+  // 4. Update.
+  {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (Runs(c) && c->started_) c->Update();
+    }
+  }
+
+  // 5. Tweens, delayed calls, animators and the other per-frame systems.
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(time_.deltaTime);
+
+  // 6. LateUpdate.
+  {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (Runs(c) && c->started_) c->LateUpdate();
+    }
+  }
+
+  // 7. End-of-frame destruction.
+  FlushDestroyed();
+  CompactComponents();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
+
+  ++time_.frameCount;
+  inFrame_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Systems
+
+std::size_t World::NextSystemId() {
+  static std::size_t next = 0;
+  return next++;
+}
+
+System& World::AddSystem(std::size_t id, std::unique_ptr<System> system) {
+  if (systemsById_.size() <= id) systemsById_.resize(id + 1, nullptr);
+  System& s = *system;
+  systemsById_[id] = &s;
+  auto it = std::upper_bound(systems_.begin(), systems_.end(), s.Order(),
+                             [](int order, const auto& p) { return order < p->Order(); });
+  systems_.insert(it, std::move(system));
+  return s;
+}
+
+}  // namespace cb

@@ -1,0 +1,187 @@
+// World: everything of one run (scenes, objects, systems, time, random, store, services) and the
+// frame loop. Tests make a fresh World each; making one resets the game's statics.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/System.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/TouchInput.h"
+#include "platform/store/Store.h"
+
+namespace cb {
+
+struct WorldConfig {
+  std::uint64_t seed = 1;
+  std::unique_ptr<Store> store;          // null: a fresh in-memory store
+  std::unique_ptr<Haptics> haptics;      // null: silent
+  std::unique_ptr<Analytics> analytics;  // null: nothing is sent
+  std::string dataRoot;                  // folder of build.json, scenes and prefabs; empty: "data"
+};
+
+class World {
+ public:
+  explicit World(WorldConfig config = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // -- Services
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  Store& store() { return *store_; }
+  Haptics& haptics() { return *haptics_; }
+  Analytics& analytics() { return *analytics_; }
+  TouchInput& touch() { return touch_; }
+  const std::string& dataRoot() const { return dataRoot_; }
+  void SetStore(std::unique_ptr<Store> store);
+  void SetHaptics(std::unique_ptr<Haptics> haptics);
+  void SetAnalytics(std::unique_ptr<Analytics> analytics);
+
+  // -- Scenes
+  Scene& CreateScene(std::string name, int buildIndex = -1);
+  Scene& activeScene() { return *activeScene_; }
+  void SetActiveScene(Scene& scene) { activeScene_ = &scene; }
+  Scene* FindScene(std::string_view name) const;
+  const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+  // Destroys every object of the scene at the end of the frame, then forgets the scene.
+  void UnloadScene(Scene& scene);
+  // Holds template copies read from prefab files: never simulated, only copied.
+  Scene& templateStore() { return *templates_; }
+
+  // -- Objects
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
+  // Copies a template's whole hierarchy; references inside the copy point into the copy. The copy
+  // goes under `parent` (or to the root of the active scene) at the given world pose.
+  GameObject& Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                          Transform* parent = nullptr);
+  // As above, keeping the template's local pose under `parent`.
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+  // A copy of the object that holds `component`; returns the matching component of the copy.
+  template <class T>
+  T& Instantiate(const T& component, const Vec3& position, const Quat& rotation, Transform* parent = nullptr) {
+    return MatchingComponent(component, Instantiate(component.gameObject(), position, rotation, parent));
+  }
+  template <class T>
+  T& Instantiate(const T& component, Transform* parent = nullptr) {
+    return MatchingComponent(component, Instantiate(component.gameObject(), parent));
+  }
+
+  // Destroy at the end of the frame (children go with their parent).
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  // Destroy now. Handles read empty at once.
+  void DestroyImmediate(GameObject& object);
+  void DestroyImmediate(Component& component);
+
+  // Objects made between Begin and End (a scene load, a template copy) wake together at End, after
+  // every component of the batch exists and every reference is set. Batches nest.
+  void BeginConstruction();
+  void EndConstruction();
+
+  GameObject* FindObject(std::string_view name) const;  // first by name in any simulated scene; slow
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : components_)
+      if (c && !c->destroyPending_ && (includeInactive || c->live_) && !c->gameObject().isTemplate())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  std::size_t objectCount() const;  // live objects outside the template store
+
+  // -- Frame
+  // Runs one frame of `realSeconds`: starts, physics steps, input, Update, systems, LateUpdate,
+  // end-of-frame destruction.
+  void Step(float realSeconds);
+  bool inFrame() const { return inFrame_; }
+
+  // -- Systems
+  template <class T>
+  T& GetSystem() {
+    const std::size_t id = SystemId<T>();
+    if (id < systemsById_.size() && systemsById_[id]) return static_cast<T&>(*systemsById_[id]);
+    return static_cast<T&>(AddSystem(id, std::make_unique<T>(*this)));
+  }
+  template <class T>
+  T* FindSystem() const {
+    const std::size_t id = SystemId<T>();
+    return id < systemsById_.size() ? static_cast<T*>(systemsById_[id]) : nullptr;
+  }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  template <class T>
+  static std::size_t SystemId() {
+    static const std::size_t id = NextSystemId();
+    return id;
+  }
+  static std::size_t NextSystemId();
+  System& AddSystem(std::size_t id, std::unique_ptr<System> system);
+
+  template <class T>
+  static T& MatchingComponent(const T& original, GameObject& copy);
+  static Component* MatchingComponent(const Component& original, GameObject& copy);
+
+  void Register(Component& c);
+  void RegisterObject(GameObject& g);
+  void Refresh(Component& c);  // run Awake/OnEnable/OnDisable to match the component's state
+  void QueueStart(Component& c);
+  void RunStarts();
+  void FlushDestroyed();
+  void DestroyNow(GameObject& g);
+  void DestroyNow(Component& c);
+  void CompactComponents();
+  static void MarkDestroyed(GameObject& g);
+  void CopyTree(const GameObject& src, Transform* parent, Scene* scene,
+                std::unordered_map<std::uint64_t, Handle>& map, std::vector<Component*>& made, GameObject*& out);
+
+  Time time_;
+  Random random_;
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<Haptics> haptics_;
+  std::unique_ptr<Analytics> analytics_;
+  TouchInput touch_;
+  std::string dataRoot_;
+
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene* activeScene_ = nullptr;
+  Scene* templates_ = nullptr;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object; order of creation
+  std::vector<Component*> components_;               // creation order; null where destroyed
+  std::vector<Component*> pendingStart_;
+  std::vector<Component*> startBatch_;
+  std::vector<Object*> pendingDestroy_;
+  std::vector<GameObject*> constructed_;
+  std::vector<Scene*> scenesToUnload_;
+  int constructionDepth_ = 0;
+  bool componentsDirty_ = false;
+  bool inFrame_ = false;
+  bool tearingDown_ = false;
+  double fixedAccumulator_ = 0.0;
+
+  std::vector<std::unique_ptr<System>> systems_;  // sorted by Order()
+  std::vector<System*> systemsById_;
+};
+
+template <class T>
+T& World::MatchingComponent(const T& original, GameObject& copy) {
+  Component* c = MatchingComponent(static_cast<const Component&>(original), copy);
+  CB_ASSERT(c != nullptr, "copy lacks the component it was made from");
+  return *static_cast<T*>(c);
+}
+
+}  // namespace cb

@@ -1,0 +1,157 @@
+// The world's lifecycle, frame order, handles and template copies.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/scene/TypeInfo.h"
+#include "platform/scene/World.h"
+#include "support/Probe.h"
+
+namespace cb {
+namespace {
+
+using test::JournalScope;
+using test::Probe;
+
+std::vector<std::string> Only(const std::vector<std::string>& lines, std::initializer_list<const char*> keep) {
+  std::vector<std::string> out;
+  for (const auto& l : lines)
+    for (const char* k : keep)
+      if (l.size() >= std::strlen(k) && l.compare(l.size() - std::strlen(k), std::string::npos, k) == 0)
+        out.push_back(l);
+  return out;
+}
+
+TEST(World, LifecycleOrderAcrossTwoFramesAndDestruction) {
+  JournalScope j;
+  World world;
+  GameObject& g = world.CreateObject("thing");
+  auto* p = g.AddComponent<Probe>();
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"probe.Awake", "probe.OnEnable"}));
+  j.lines.clear();
+
+  // At 60 frames per second the first frame holds no physics step (1/60 < 0.02), the second one.
+  world.Step(1.0f / 60.0f);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"probe.Start", "probe.Update", "probe.LateUpdate"}));
+  j.lines.clear();
+  world.Step(1.0f / 60.0f);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"probe.FixedUpdate", "probe.Update", "probe.LateUpdate"}));
+  j.lines.clear();
+
+  world.Destroy(g);
+  EXPECT_TRUE(j.lines.empty());
+  world.Step(1.0f / 60.0f);
+  EXPECT_EQ(Only(j.lines, {"OnDisable", "OnDestroy"}), (std::vector<std::string>{"probe.OnDisable", "probe.OnDestroy"}));
+  (void)p;
+}
+
+TEST(World, FixedStepsPerFrameFollowTheFrameTime) {
+  struct Case {
+    const char* what;
+    float dt;
+    int frames;
+    int expectedFixed;
+  };
+  const Case cases[] = {
+      {"60 fps: five steps every six frames", 1.0f / 60.0f, 60, 50},
+      {"30 fps: three steps every two frames", 1.0f / 30.0f, 30, 50},
+      {"exact step length: one a frame", 0.02f, 10, 10},
+      {"7 fps: about seven steps a frame", 1.0f / 7.0f, 7, 50},
+  };
+  for (const Case& c : cases) {
+    World world;
+    auto* p = world.CreateObject("t").AddComponent<Probe>();
+    for (int i = 0; i < c.frames; ++i) world.Step(c.dt);
+    EXPECT_EQ(p->fixedUpdates, c.expectedFixed) << c.what;
+    EXPECT_EQ(p->updates, c.frames) << c.what;
+  }
+}
+
+TEST(World, HandleReadsEmptyAtOnceForImmediateAndAtFrameEndOtherwise) {
+  World world;
+  GameObject& a = world.CreateObject("a");
+  GameObject& b = world.CreateObject("b");
+  Ref<GameObject> ra(&a), rb(&b);
+  Ref<Probe> probe(b.AddComponent<Probe>());
+
+  world.DestroyImmediate(a);
+  EXPECT_FALSE(ra);
+
+  world.Destroy(b);
+  EXPECT_TRUE(rb);
+  EXPECT_TRUE(probe);
+  world.Step(0.016f);
+  EXPECT_FALSE(rb);
+  EXPECT_FALSE(probe);
+}
+
+TEST(World, InactiveObjectsWakeOnFirstActivationAndChildrenFollowParents) {
+  JournalScope j;
+  World world;
+  GameObject& parent = world.CreateObject("parent");
+  GameObject& child = world.CreateObject("child", &parent.transform());
+  parent.SetActive(false);
+  child.AddComponent<Probe>();
+  EXPECT_TRUE(j.lines.empty());
+  EXPECT_FALSE(child.activeInHierarchy());
+  EXPECT_TRUE(child.activeSelf());
+  parent.SetActive(true);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"probe.Awake", "probe.OnEnable"}));
+  parent.SetActive(false);
+  EXPECT_EQ(j.lines.back(), "probe.OnDisable");
+}
+
+TEST(World, TemplateCopyPointsInternalReferencesIntoTheCopy) {
+  World world;
+  GameObject& tmpl = world.CreateObject("tmpl", nullptr, &world.templateStore());
+  GameObject& hand = world.CreateObject("hand", &tmpl.transform());
+  GameObject& outside = world.CreateObject("outside");
+  auto* root = tmpl.AddComponent<Probe>();
+  auto* handProbe = hand.AddComponent<Probe>();
+  root->other = &hand;
+  root->otherProbe = handProbe;
+  root->label = "root";
+  handProbe->other = &outside;
+  root->onPoke.Add(Action{handProbe->handle(), Probe::StaticType().FindMethod("Poke"), {}});
+  EXPECT_FALSE(tmpl.activeInHierarchy());
+
+  GameObject& copy = world.Instantiate(tmpl, Vec3(1, 2, 3), math::Identity());
+  auto* c = copy.GetComponent<Probe>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->label, "root");
+  EXPECT_EQ(c->other.Get(), &copy.transform().GetChild(0)->gameObject());
+  EXPECT_EQ(c->otherProbe.Get(), copy.transform().GetChild(0)->gameObject().GetComponent<Probe>());
+  EXPECT_EQ(c->otherProbe->other.Get(), &outside);  // outside the template: kept
+  EXPECT_EQ(copy.transform().position(), Vec3(1, 2, 3));
+  EXPECT_TRUE(copy.activeInHierarchy());
+  c->onPoke.Invoke();
+  EXPECT_EQ(c->otherProbe->counter, 1);
+  EXPECT_EQ(handProbe->counter, 0);
+}
+
+TEST(World, ExactTypeAndMethodsByName) {
+  World world;
+  GameObject& g = world.CreateObject("g");
+  auto* p = g.AddComponent<Probe>();
+  EXPECT_EQ(&p->Type(), &Probe::StaticType());
+  EXPECT_TRUE(p->Type().IsA(Component::StaticType()));
+  Arg a;
+  a.i = 5;
+  EXPECT_EQ(SendMessage(g, "Add", a), 1);
+  EXPECT_EQ(p->counter, 5);
+  EXPECT_EQ(SendMessage(g, "Missing"), 0);
+}
+
+TEST(World, ComponentsMadeDuringAFrameStartNextFrame) {
+  World world;
+  auto* first = world.CreateObject("a").AddComponent<Probe>();
+  world.Step(0.016f);
+  auto* late = world.CreateObject("b").AddComponent<Probe>();
+  EXPECT_EQ(late->updates, 0);
+  world.Step(0.016f);
+  EXPECT_EQ(first->updates, 2);
+  EXPECT_EQ(late->updates, 1);
+}
+
+}  // namespace
+}  // namespace cb
