@@ -1,0 +1,8 @@
+#include "basketball/BasketballTypes.h"
+
+namespace cb {
+
+// Touch each type's StaticType() here so the scene loader can find it by name.
+void RegisterBasketballTypes() {}
+
+}  // namespace cb

@@ -1,0 +1,8 @@
+#include "stations/StationsTypes.h"
+
+namespace cb {
+
+// Touch each type's StaticType() here so the scene loader can find it by name.
+void RegisterStationsTypes() {}
+
+}  // namespace cb
