@@ -1,0 +1,279 @@
+// The key-value store on both backends, damaged save files, and durability when the game is killed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>  // to make a database of another program
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/store/SqliteStore.h"
+
+namespace cb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for one test, removed afterwards.
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "cellblock-store-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::string File(const char* name) const { return (path / name).string(); }
+};
+
+std::string ReadBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::unique_ptr<Store> OpenSqlite(const std::string& file) {
+  std::string error;
+  std::unique_ptr<Store> s = SqliteStore::Open(file, error);
+  EXPECT_NE(s, nullptr) << error;
+  return s;
+}
+
+TEST(Store, BothBackendsKeepIntsAndTextsByKey) {
+  TempFolder dir;
+  struct Backend {
+    const char* name;
+    std::function<std::unique_ptr<Store>()> open;
+  };
+  const Backend backends[] = {
+      {"memory", [] { return std::make_unique<MemoryStore>(); }},
+      {"sqlite", [&] { return OpenSqlite(dir.File("save.db")); }},
+  };
+  for (const Backend& b : backends) {
+    SCOPED_TRACE(b.name);
+    std::unique_ptr<Store> s = b.open();
+    ASSERT_NE(s, nullptr);
+
+    // Absent keys: the given default, and no presence.
+    EXPECT_EQ(s->GetInt("Coins", -1), -1);
+    EXPECT_EQ(s->GetString("Inventory_12345"), "");
+    EXPECT_EQ(s->GetString("Inventory_12345", "x"), "x");
+    EXPECT_FALSE(s->HasKey("Coins"));
+
+    struct Case {
+      const char* what;
+      std::string key;
+      bool isInt;
+      std::int32_t i;
+      std::string text;
+    };
+    const Case cases[] = {
+        {"positive", "Coins", true, 1250, ""},
+        {"negative (guide target reached)", "TARGET", true, -1, ""},
+        {"smallest 32-bit", "Min", true, INT32_MIN, ""},
+        {"largest 32-bit", "Max", true, INT32_MAX, ""},
+        {"zero still counts as present", "LockState_31416", true, 0, ""},
+        {"text", "Inventory_12345", false, 0, "0/12_3/4"},
+        {"empty text is present", "WallGroup_5", false, 0, ""},
+        {"text with quotes, newline and NUL", "Odd", false, 0, std::string("a'b\"c\n\0d", 8)},
+        {"key with spaces and unicode", "clé de test", true, 7, ""},
+    };
+    for (const Case& c : cases) {
+      if (c.isInt) s->SetInt(c.key, c.i);
+      else s->SetString(c.key, c.text);
+    }
+    // Overwrite, including an int key turned to text and back.
+    s->SetInt("Coins", 1300);
+    s->SetString("Kind", "text first");
+    s->SetInt("Kind", 3);
+
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      EXPECT_TRUE(s->HasKey(c.key));
+      if (c.isInt) {
+        EXPECT_EQ(s->GetInt(c.key, 99), c.key == "Coins" ? 1300 : c.i);
+        EXPECT_EQ(s->GetString(c.key, "default"), "default") << "an int key reads as the text default";
+      } else {
+        EXPECT_EQ(s->GetString(c.key, "default"), c.text);
+        EXPECT_EQ(s->GetInt(c.key, 99), 99) << "a text key reads as the int default";
+      }
+    }
+    EXPECT_EQ(s->GetInt("Kind"), 3);
+    EXPECT_EQ(s->All().size(), std::size(cases) + 1);
+    EXPECT_EQ(s->All().front().key, "Coins");  // sorted by key
+
+    s->DeleteKey("Coins");
+    EXPECT_FALSE(s->HasKey("Coins"));
+    s->DeleteAll();
+    for (const Case& c : cases) EXPECT_FALSE(s->HasKey(c.key)) << c.what;
+    EXPECT_TRUE(s->All().empty());
+    s->SetInt("WORLD", 2);  // the world change writes right after the wipe
+    EXPECT_EQ(s->GetInt("WORLD"), 2);
+  }
+}
+
+TEST(Store, SqliteValuesSurviveClosingAndReopening) {
+  TempFolder dir;
+  const std::string file = dir.File("save.db");
+  {
+    auto s = OpenSqlite(file);
+    s->SetInt("LevelIndex", 4);
+    s->SetString("Inventory_777", "1/3");
+    s->SetInt("gone", 1);
+    s->DeleteKey("gone");
+  }
+  auto s = OpenSqlite(file);
+  EXPECT_EQ(s->GetInt("LevelIndex"), 4);
+  EXPECT_EQ(s->GetString("Inventory_777"), "1/3");
+  EXPECT_FALSE(s->HasKey("gone"));
+}
+
+TEST(Store, UnusableSaveFilesAreReportedWithTheirPathAndLeftUntouched) {
+  TempFolder dir;
+  // A real save whose inner pages were overwritten.
+  const std::string damaged = dir.File("damaged.db");
+  {
+    auto s = OpenSqlite(damaged);
+    for (int i = 0; i < 400; ++i) s->SetString("Key_" + std::to_string(i), std::string(200, 'a' + i % 26));
+  }
+  {
+    std::string bytes = ReadBytes(damaged);
+    ASSERT_GT(bytes.size(), 4096u * 4);
+    for (std::size_t i = 4096 * 2; i < 4096 * 3; ++i) bytes[i] = static_cast<char>(0xA5);
+    WriteBytes(damaged, bytes);
+  }
+  const std::string text = dir.File("notes.db");
+  WriteBytes(text, "these are not saved games, just some notes\n");
+  const std::string truncatedHeader = dir.File("header.db");
+  WriteBytes(truncatedHeader, std::string("SQLite format 3\0", 16) + std::string(84, '\x7f'));
+  const std::string folder = dir.File("folder.db");
+  fs::create_directory(folder);
+  const std::string missingFolder = dir.File("missing/save.db");
+  const std::string foreign = dir.File("foreign.db");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE scores (name TEXT, points INT); INSERT INTO scores VALUES ('a', 1)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"text file", text, "not a saved-progress database"},
+      {"bad header", truncatedHeader, "not a saved-progress database"},
+      {"damaged pages", damaged, "damaged"},
+      {"a folder", folder, "cannot be opened"},
+      {"folder missing", missingFolder, "cannot be opened"},
+      {"another program's database", foreign, "not saved progress"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool existed = fs::is_regular_file(c.path);
+    const std::string before = existed ? ReadBytes(c.path) : "";
+    std::string error;
+    EXPECT_EQ(SqliteStore::Open(c.path, error), nullptr);
+    EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+
+    LogCapture log;
+    SaveStore save = OpenSaveStore(c.path);
+    ASSERT_NE(save.store, nullptr);
+    EXPECT_FALSE(save.persistent());
+    EXPECT_NE(save.error.find(c.path), std::string::npos);
+    EXPECT_TRUE(log.Contains(c.path));
+    save.store->SetInt("Coins", 5);  // the run goes on in memory
+    EXPECT_EQ(save.store->GetInt("Coins"), 5);
+    save.store.reset();
+    if (existed) {
+      EXPECT_EQ(ReadBytes(c.path), before) << "the file was written to";
+    }
+    EXPECT_FALSE(fs::exists(c.path + "-wal"));
+  }
+}
+
+TEST(Store, DefaultSavePathFollowsXdgDataHome) {
+  TempFolder dir;
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const std::string savedXdg = oldXdg ? oldXdg : "";
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+
+  setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+  EXPECT_EQ(DefaultSavePath(), (dir.path / "cellblock" / "save.db").string());
+  EXPECT_TRUE(fs::is_directory(dir.path / "cellblock"));
+
+  setenv("XDG_DATA_HOME", "relative/ignored", 1);
+  setenv("HOME", dir.path.c_str(), 1);
+  EXPECT_EQ(DefaultSavePath(), (dir.path / ".local" / "share" / "cellblock" / "save.db").string());
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(DefaultSavePath(), (dir.path / ".local" / "share" / "cellblock" / "save.db").string());
+
+  if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+  else unsetenv("HOME");
+}
+
+TEST(Store, SqliteKeepsEveryReturnedWriteWhenTheGameIsKilled) {
+  TempFolder dir;
+  const std::string file = dir.File("save.db");
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The game: writes values one after another and reports each write once it has returned.
+    close(pipeFds[0]);
+    std::string error;
+    auto s = SqliteStore::Open(file, error);
+    if (!s) _exit(3);
+    for (std::int32_t i = 0;; ++i) {
+      s->SetInt("Count_" + std::to_string(i), i);
+      if (i % 3 == 0) s->SetString("Text_" + std::to_string(i), "v" + std::to_string(i));
+      if (write(pipeFds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+    }
+  }
+  close(pipeFds[1]);
+  std::set<std::int32_t> reported;
+  std::int32_t i = 0;
+  while (reported.size() < 300 && read(pipeFds[0], &i, sizeof i) == static_cast<ssize_t>(sizeof i)) reported.insert(i);
+  ASSERT_EQ(reported.size(), 300u) << "the writer stopped early";
+  kill(child, SIGKILL);
+  // Reports already in the pipe were also writes that had returned.
+  while (read(pipeFds[0], &i, sizeof i) == static_cast<ssize_t>(sizeof i)) reported.insert(i);
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  auto s = OpenSqlite(file);
+  for (std::int32_t v : reported) {
+    ASSERT_EQ(s->GetInt("Count_" + std::to_string(v), -1), v) << "write " << v << " was lost";
+    if (v % 3 == 0) {
+      ASSERT_EQ(s->GetString("Text_" + std::to_string(v)), "v" + std::to_string(v));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cb
