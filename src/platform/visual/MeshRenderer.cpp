@@ -1,0 +1,32 @@
+#include "platform/visual/MeshRenderer.h"
+
+#include "platform/scene/World.h"
+#include "platform/visual/VisualRegistry.h"
+
+namespace cb {
+
+CB_DEFINE_COMPONENT(MeshRenderer)
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+  t.Field("shape", &MeshRenderer::shape)
+      .Field("color", &MeshRenderer::color)
+      .Field("center", &MeshRenderer::center)
+      .Field("size", &MeshRenderer::size)
+      .Field("rotation", &MeshRenderer::rotation)
+      .Field("castShadows", &MeshRenderer::castShadows)
+      .Method("SetEnabled", &Component::SetEnabled);
+}
+
+Mat4 MeshRenderer::worldMatrix() const {
+  return transform().localToWorldMatrix() * math::TRS(center, math::Euler(rotation), size);
+}
+
+void MeshRenderer::OnEnable() {
+  if (!gameObject().isTemplate())
+    VisualRegistry::Join(world().GetSystem<VisualRegistry>().meshRenderers_, this);
+}
+void MeshRenderer::OnDisable() {
+  if (auto* r = world().FindSystem<VisualRegistry>()) VisualRegistry::Leave(r->meshRenderers_, this);
+}
+
+}  // namespace cb

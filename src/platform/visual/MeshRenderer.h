@@ -1,0 +1,31 @@
+// A primitive mesh with a colour, drawn at its object. Visible while the component is active and
+// enabled (SetEnabled(false) hides it without hiding the object).
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/scene/TypeInfo.h"
+#include "platform/visual/PrimitiveShape.h"
+
+namespace cb {
+
+class MeshRenderer : public Component {
+  CB_COMPONENT(MeshRenderer, Component)
+ public:
+  PrimitiveShape shape = PrimitiveShape::Box;
+  Color color{1.0f};
+  Vec3 center{0.0f};    // local offset of the primitive from the object's origin
+  Vec3 size{1.0f};      // local size of the primitive (see PrimitiveShape)
+  Vec3 rotation{0.0f};  // local Euler angles of the primitive, degrees
+  bool castShadows = true;
+
+  bool visible() const { return isActiveAndEnabled(); }
+  // Object to world times the primitive's own offset, rotation and size: what the renderer draws.
+  virtual Mat4 worldMatrix() const;
+
+  void SetColor(const Color& c) { color = c; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace cb

@@ -1,0 +1,150 @@
+#include "platform/visual/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/World.h"
+#include "platform/visual/VisualRegistry.h"
+
+namespace cb {
+
+CB_DEFINE_COMPONENT(ParticleSystem)
+
+void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
+  t.Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("looping", &ParticleSystem::looping)
+      .Field("duration", &ParticleSystem::duration)
+      .Field("burstCount", &ParticleSystem::burstCount)
+      .Field("rateOverTime", &ParticleSystem::rateOverTime)
+      .Field("startLifetime", &ParticleSystem::startLifetime)
+      .Field("startSpeed", &ParticleSystem::startSpeed)
+      .Field("startSize", &ParticleSystem::startSize)
+      .Field("endSize", &ParticleSystem::endSize)
+      .Field("startColor", &ParticleSystem::startColor)
+      .Field("endColor", &ParticleSystem::endColor)
+      .Field("gravityModifier", &ParticleSystem::gravityModifier)
+      .Field("shapeRadius", &ParticleSystem::shapeRadius)
+      .Field("shapeAngle", &ParticleSystem::shapeAngle)
+      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Field("useUnscaledTime", &ParticleSystem::useUnscaledTime)
+      .Field("stopAction", &ParticleSystem::stopAction)
+      .Method("Play", &ParticleSystem::Play)
+      .Method("Stop", &ParticleSystem::Stop)
+      .Method("Clear", &ParticleSystem::Clear)
+      .Method("Emit", &ParticleSystem::Emit)
+      .Method("Detach", &ParticleSystem::Detach);
+}
+
+const Particle& ParticleSystem::particle(int i) const {
+  CB_ASSERT(i >= 0 && i < count_, "particle index out of range");
+  return buffer_[static_cast<std::size_t>(i)];
+}
+
+void ParticleSystem::Reserve() {
+  const std::size_t want = static_cast<std::size_t>(std::max(0, maxParticles));
+  if (buffer_.size() != want) {
+    buffer_.resize(want);
+    count_ = std::min(count_, static_cast<int>(want));
+  }
+}
+
+void ParticleSystem::Awake() {
+  Reserve();
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnEnable() {
+  if (!gameObject().isTemplate())
+    VisualRegistry::Join(world().GetSystem<VisualRegistry>().particleSystems_, this);
+}
+void ParticleSystem::OnDisable() {
+  if (auto* r = world().FindSystem<VisualRegistry>()) VisualRegistry::Leave(r->particleSystems_, this);
+}
+
+void ParticleSystem::Play() {
+  Reserve();
+  playing_ = true;
+  emitting_ = true;
+  cycleTime_ = 0.0f;
+  rateCarry_ = 0.0f;
+  Emit(burstCount);
+}
+
+void ParticleSystem::Stop() { emitting_ = false; }
+
+void ParticleSystem::Clear() { count_ = 0; }
+
+void ParticleSystem::Emit(int count) {
+  for (int i = 0; i < count && count_ < static_cast<int>(buffer_.size()); ++i) Spawn();
+}
+
+void ParticleSystem::Detach() { transform().SetParent(nullptr, true); }
+
+void ParticleSystem::Spawn() {
+  Random& rng = world().random();
+  const Transform& t = transform();
+  // A direction within shapeAngle of the up axis, uniform over that cap of the sphere.
+  const float cosMax = std::cos(std::clamp(shapeAngle, 0.0f, 180.0f) * math::DEG2RAD);
+  const float cosTheta = rng.Range(cosMax, 1.0f);
+  const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
+  const float phi = rng.Range(0.0f, 2.0f * math::PI);
+  const Vec3 localDir(sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi));
+  const Vec3 offset = shapeRadius > 0.0f ? rng.InsideUnitSphere() * shapeRadius : Vec3(0.0f);
+
+  Particle& p = buffer_[static_cast<std::size_t>(count_++)];
+  p.position = t.position() + t.rotation() * offset;
+  p.velocity = t.rotation() * localDir * startSpeed;
+  p.age = 0.0f;
+  p.lifetime = std::max(startLifetime, 1e-4f);
+  p.color = startColor;
+  p.size = startSize;
+}
+
+void ParticleSystem::Update() {
+  Simulate(useUnscaledTime ? world().time().unscaledDeltaTime : world().time().deltaTime);
+}
+
+void ParticleSystem::Simulate(float dt) {
+  if (dt <= 0.0f) return;
+  // 1. Age, move and fade live particles; dead ones swap with the last live one.
+  const Vec3 gravity(0.0f, -9.81f * gravityModifier, 0.0f);
+  for (int i = 0; i < count_;) {
+    Particle& p = buffer_[static_cast<std::size_t>(i)];
+    p.age += dt;
+    if (p.age >= p.lifetime) {
+      p = buffer_[static_cast<std::size_t>(--count_)];
+      continue;
+    }
+    p.velocity += gravity * dt;
+    p.position += p.velocity * dt;
+    const float k = p.age / p.lifetime;
+    p.color = startColor + (endColor - startColor) * k;
+    p.size = startSize + (endSize - startSize) * k;
+    ++i;
+  }
+  if (!playing_) return;
+  // 2. Emit: the rate over this frame, then a new cycle's burst or the end of the run.
+  if (emitting_) {
+    rateCarry_ += rateOverTime * dt;
+    const int n = static_cast<int>(rateCarry_);
+    rateCarry_ -= static_cast<float>(n);
+    Emit(n);
+    cycleTime_ += dt;
+    if (cycleTime_ >= duration) {
+      if (looping) {
+        cycleTime_ = duration > 0.0f ? std::fmod(cycleTime_, duration) : 0.0f;
+        Emit(burstCount);
+      } else {
+        emitting_ = false;
+      }
+    }
+  }
+  // 3. A run ends when nothing is emitted any more and the last particle has died.
+  if (!emitting_ && count_ == 0) {
+    playing_ = false;
+    if (stopAction == ParticleStopAction::Disable) gameObject().SetActive(false);
+    else if (stopAction == ParticleStopAction::Destroy) world().Destroy(gameObject());
+  }
+}
+
+}  // namespace cb
