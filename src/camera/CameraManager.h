@@ -1,0 +1,73 @@
+// CameraManager: the camera rig. Its root follows a goal point (normally the player, or the focus point
+// of a camera zone); two pivots posed in local space set the framing, easing between presets chosen by
+// index. Show points take the rig over for a few seconds; while one shows, steering, zone entries and
+// station payments pause. Shakes are started here by preset index.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Curve.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/scene/Component.h"
+
+namespace cb {
+
+class Camera;
+class CameraFollowTarget;
+class ShakeTransform;
+class ShakeTransformEventData;
+class Transform;
+
+class CameraManager : public Component {
+  CB_COMPONENT(CameraManager, Component)
+ public:
+  static CameraManager* Instance;
+
+  Ref<Transform> pivotPositionLinear;  // local position on the OrgPos..MaxPos range; rotation eased to TargetRotation
+  Ref<Transform> pivotPosition;        // local pose eased to the selected preset
+  Ref<Transform> follow;               // what the rig follows
+  Ref<Transform> OrgPos, MaxPos;       // local positions: the two ends of the linear pivot's range
+  bool showedPoint = false;            // a show point is on screen
+  Curve LinearCurve = Curve::Linear();
+  std::vector<Ref<Transform>> PositionsIndexs;  // framing presets (local position and rotation)
+  bool fixedFollow = false;  // follow exactly after the frame's work instead of smoothly per physics step
+  float transitionSpeed = 5.0f;  // per second, both pivots
+  Ref<ShakeTransform> shakeTransform;
+  std::vector<Ref<ShakeTransformEventData>> shakeTransformEventData;  // indexed by Shake
+  float followForce = 15.0f;  // per second
+  Ref<CameraFollowTarget> Target;  // the current focus, while set it drives the goal point
+  Vec3 TargetRotation{0.0f};       // degrees: the linear pivot's local rotation goal
+  float orgFov = 60.0f;            // degrees, restored at a game reset
+  int positionIndex = 0;           // the selected preset
+  float posLerp = 0.0f;            // input of LinearCurve
+  Ref<Camera> cam;
+  Ref<Transform> tmpFollow;
+  Quat OrgRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Quat OrgCamRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 pos{0.0f};  // the goal point
+  bool OnFixedTarget = false;
+
+  // The preset the player steers against: PositionsIndexs[positionIndex], not clamped (null outside).
+  Transform* CamPos() const;
+
+  void OnGameReset();
+  void Stop(Transform* playerRoot);  // stop following; the argument is not used
+  void Shake(int index);
+
+  void Awake() override;
+  void Start() override;
+  void OnDisable() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void LateUpdate() override;
+
+ private:
+  void FollowStep(float fraction);
+  void FindCamera();
+  void RestoreCameraFov();
+  Transform* CameraTransform() const;  // the main camera's node; only while `cam` is set
+  EventHandle gameResetHandle_;
+};
+
+}  // namespace cb

@@ -1,0 +1,134 @@
+// GameManager: the run controller of the game scene. Owns the run flags and the level index, the reset
+// events, the haptic front end every class plays its pulses through (immediate pulses with a shared
+// minimum spacing, and a queue played one pulse at a time), and a queue of deferred calls.
+//
+// Sections: 1. statics (instance, events, haptics, queues)  2. fields  3. run operations  4. frame
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/scene/Component.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/Analytics.h"
+
+namespace cb {
+
+class Transform;
+
+class GameManager : public Component {
+  CB_COMPONENT(GameManager, Component)
+ public:
+  using Callback = void (*)();  // one shared callback object per queued pulse pattern
+
+  // ---- 1. statics: one set per world
+  static GameManager* Instance;
+  static float timeVibrate;  // seconds since the last immediate pulse; stops growing at 1.0
+  static Event<> OnLocalReset;   // fired by LocelReset
+  static Event<> OnGameReset;    // fired at the end of reset
+  static Event<> OnLevelLoaded;  // fired at the start of reset
+  static std::deque<Callback> vibrates;                          // queued pulses, oldest first
+  static std::deque<std::function<void()>> FrameFireFuntions;  // deferred calls, oldest first
+
+  static constexpr const char* COINSKEY = "Coins";
+  static constexpr const char* SCOREKEY = "Score";
+  static constexpr const char* GameStateKEY = "GameState";
+  static constexpr const char* LevelKEY = "LevelIndex";
+  static constexpr const char* DifKEY = "Dif";
+
+  static constexpr float IMMEDIATE_SPACING = 0.05f;  // seconds: closer immediate pulses are dropped
+  static constexpr int FRAME_FIRE_LIMIT = 50;         // the frame stops once more than this many ran
+
+  // Immediate pulses: played at once unless the previous immediate pulse was under 0.05 s ago.
+  static void VIB_Success_Instance();
+  static void VIB_Rigid_Instance();
+  static void VIB_Warining_Instance();
+  static void VIB_Failure_Instance();
+  static void VIB_Meduime_Instance();
+  static void VIB_Soft_Instance();
+  static void VIB_Heavy_Instance();
+  static void VIB_Light_Instance();
+  // Queued pulses: played one per vibrateDelay, at most one a frame.
+  static void VIB_Success();
+  static void VIB_Rigid();
+  static void VIB_Warining();
+  static void VIB_Failure();
+  static void VIB_Meduime();
+  static void VIB_Soft();
+  static void VIB_Heavy();
+  static void VIB_Light();
+
+  static int _levelIndex();
+
+  // Lets action lists and animation events call the static haptics: registered as members.
+  template <void (*F)()>
+  void CallStatic() { F(); }  // Instance's currentLevelIndex; 0 without a manager
+
+  // ---- 2. fields, in declaration order
+  float vibrateDelay = 0.02f;  // seconds between two queued pulses
+  int SubLevelCount = 1;
+  std::string levelSceneFolder = "Assets/Scenes/";  // authoring only
+  std::string levelSceneName = "Level";
+  std::string MainSceneName = "Game";
+  Ref<Transform> reSpawnPoint;  // where Player.Restart puts the character
+  Ref<Transform> LevelContainer;
+  bool isLoading = false;
+  int currentLevelIndex = 0;  // 0-based; may exceed the level table
+  bool onGame = false;
+  bool IsGameStarted = false;
+  int coinsCollected = 0;
+  int coinsTotal = 0;
+  int BonusMult = 0;  // 1 after reset
+  float VibrateTime = 0.0f;
+  int FrameFireFuntionsFireCount = 0;
+
+  int subLevelCount() const { return SubLevelCount < 2 ? 1 : SubLevelCount; }
+  int NextLevelIndex() const { return currentLevelIndex + 1; }
+  int PreviewsLevelIndex() const;
+  bool isLevelBonus() const { return coinsTotal > 0; }
+
+  // ---- 3. run operations
+  void OnGame();
+  void StartGame();  // the start panel's button: analytics start, run flags, then OnGame
+  void CoinCollect() { ++coinsCollected; }
+  void GameFinished();
+  void Win();
+  void GameOver();
+  void LocelReset();
+  void reset();
+  void Restart();
+  void NextLevel();
+  void LoadNextLevel();
+  void LoadPreviewsLevel();
+  // Loads level `index` and runs `finishLoading` when it has arrived; false (nothing done) while a
+  // load is in progress.
+  bool LoadLevel(int index, std::function<void()> finishLoading);
+
+  int LevelCount() const;         // entries of the level table
+  int CurrentLevelCoins() const;  // coins the loaded level asks for
+
+  // ---- 4. frame
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  static void PlayImmediate(HapticPattern pattern);
+  static void Play(HapticPattern pattern);
+  void SendProgression(ProgressionStatus status);
+  void RefreshLoopedLevels();
+  void StopLevelFinalTween();
+  // A call `seconds` of real time from now, for the end-of-run panels.
+  void AfterRealSeconds(float seconds, std::function<void()> fn);
+
+  struct DelayedCall {
+    double at;  // unscaled time
+    std::function<void()> fn;
+  };
+  std::vector<DelayedCall> delayed_;
+};
+
+}  // namespace cb

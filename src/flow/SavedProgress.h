@@ -1,0 +1,46 @@
+// Saved progress: how a saved object finds its keys in the store. A key is the class's prefix followed
+// directly by the object's decimal ID ("LockState_" + 12345 = "LockState_12345"). An object whose ID is
+// 0 or whose Save is off neither reads nor writes: it starts from its authored values every run.
+// Booleans are stored as 1/0 and read back as true only for exactly 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace cb {
+
+class Store;
+
+// Plain keys (not per object).
+bool ReadStoredBool(const Store& store, const std::string& key, bool defaultValue);
+void WriteStoredBool(Store& store, const std::string& key, bool value);
+
+class SavedProgress {
+ public:
+  // The guarded form used by every saved object.
+  SavedProgress(Store& store, std::int32_t id, bool save) : store_(&store), id_(id), active_(id != 0 && save) {}
+  // The one unguarded owner (a levelled upgrade) always uses its key, also for ID 0.
+  static SavedProgress Unguarded(Store& store, std::int32_t id) { return SavedProgress(store, id); }
+
+  static std::string Key(std::string_view prefix, std::int32_t id);
+
+  bool active() const { return active_; }  // false: every read returns its default, writes do nothing
+  std::string Key(std::string_view prefix) const { return Key(prefix, id_); }
+
+  bool Has(std::string_view prefix) const;
+  std::int32_t GetInt(std::string_view prefix, std::int32_t defaultValue) const;
+  bool GetBool(std::string_view prefix, bool defaultValue) const;
+  std::string GetString(std::string_view prefix) const;  // empty when absent
+  void SetInt(std::string_view prefix, std::int32_t value);
+  void SetBool(std::string_view prefix, bool value);
+  void SetString(std::string_view prefix, const std::string& value);
+
+ private:
+  SavedProgress(Store& store, std::int32_t id) : store_(&store), id_(id), active_(true) {}
+  Store* store_;
+  std::int32_t id_;
+  bool active_;
+};
+
+}  // namespace cb

@@ -1,0 +1,90 @@
+#include "flow/UIManager.h"
+
+#include <cmath>
+
+#include "flow/GameManager.h"
+#include "platform/core/Statics.h"
+#include "platform/scene/TypeInfo.h"
+#include "player/Player.h"
+
+namespace cb {
+
+UIManager* UIManager::Instance = nullptr;
+CB_ON_WORLD_RESET([] { UIManager::Instance = nullptr; });
+
+CB_DEFINE_COMPONENT(UIManager)
+
+void UIManager::Reflect(TypeBuilder<UIManager>& t) {
+  t.Field("BustedPanel", &UIManager::BustedPanel)
+      .Field("start_Panel", &UIManager::start_Panel)
+      .Field("complete_Panel", &UIManager::complete_Panel)
+      .Field("fail_Panel", &UIManager::fail_Panel)
+      .Field("FirstFinger", &UIManager::FirstFinger)
+      .Field("LastFinger", &UIManager::LastFinger)
+      .Field("Line", &UIManager::Line)
+      .Field("onChanged", &UIManager::onChanged)
+      .Field("time", &UIManager::time)
+      .Method("reSetLevelIndex", &UIManager::reSetLevelIndex)
+      .Method("HideAll", &UIManager::HideAll)
+      .Method("SetScore", &UIManager::SetScore)
+      .Method("SetFinalScore", &UIManager::SetFinalScore)
+      .Method("SetMultiplicator", &UIManager::SetMultiplicator)
+      .Method("ShowBustedPanel", &UIManager::ShowBustedPanel)
+      .Method("ShowStart", &UIManager::ShowStart)
+      .Method("ShowFailed", &UIManager::ShowFailed)
+      .Method("ShowCompleted", &UIManager::ShowCompleted)
+      .Method("ShowMinimapTreeView", &UIManager::ShowMinimapTreeView)
+      .Method("_StartGame", &UIManager::_StartGame)
+      .Method("_GoOnGame", &UIManager::_GoOnGame)
+      .Method("_RestartButton", &UIManager::_RestartButton)
+      .Method("_ContinueButton", &UIManager::_ContinueButton)
+      .Method("_LocalReset", &UIManager::_LocalReset);
+}
+
+namespace {
+void SetPanel(const Ref<GameObject>& panel, bool on) {
+  if (GameObject* g = panel.Get()) g->SetActive(on);
+}
+// Whole numbers rounded half away from zero, at least `digits` digits.
+std::string Whole(float value, int digits) {
+  const long long n = std::llround(static_cast<double>(value));
+  std::string s = std::to_string(n < 0 ? -n : n);
+  while (static_cast<int>(s.size()) < digits) s.insert(s.begin(), '0');
+  return n < 0 ? "-" + s : s;
+}
+void SetLabel(const Ref<UIText>& label, const std::string& text) { (void)label, (void)text; }
+}  // namespace
+
+std::string UIManager::LevelText(int levelIndex) { return "Level " + std::to_string(levelIndex + 1); }
+std::string UIManager::ScoreText(float score) { return Whole(score, 2); }
+std::string UIManager::MultiplicatorText(float mult) { return "x" + Whole(mult, 1); }
+
+void UIManager::Awake() { Instance = this; }
+
+void UIManager::reSetLevelIndex() {
+  SetLabel(t_LevelIndex, LevelText(GameManager::Instance ? GameManager::Instance->currentLevelIndex : 0));
+}
+void UIManager::HideAll() { SetPanel(BustedPanel, false); }
+void UIManager::SetScore(float score) { SetLabel(t_currentScore, ScoreText(score)); }
+void UIManager::SetFinalScore(float score) { SetLabel(t_FinalScore, ScoreText(score)); }
+void UIManager::SetMultiplicator(float mult) { SetLabel(t_Multiplicate, MultiplicatorText(mult)); }
+void UIManager::ShowBustedPanel() { SetPanel(BustedPanel, true); }
+void UIManager::ShowStart() { SetPanel(start_Panel, true); }
+void UIManager::ShowFailed() { SetPanel(fail_Panel, true); }
+void UIManager::ShowCompleted() { SetPanel(complete_Panel, true); }
+
+void UIManager::_StartGame() {
+  if (GameManager::Instance) GameManager::Instance->StartGame();
+}
+void UIManager::_GoOnGame() {
+  if (GameManager::Instance) GameManager::Instance->OnGame();
+}
+void UIManager::_RestartButton() {
+  if (Player::Instance) Player::Instance->Restart();
+}
+void UIManager::_ContinueButton() {
+  SetPanel(complete_Panel, false);
+  if (GameManager::Instance) GameManager::Instance->NextLevel();
+}
+
+}  // namespace cb

@@ -1,0 +1,159 @@
+// Player: the one character the user steers. A floating finger joystick turns and moves it through its
+// rigid body; the frame's other work (collecting and paying, focus and punching, hammer and digging)
+// slots into the numbered per-frame passes of Update and lives in its own file:
+//   Player.cpp         controls, movement, start/stop/restart/reset, the frame skeleton
+//   PlayerCollect.cpp  collecting pick-ups and paying stations
+//   PlayerFight.cpp    focus, punching, being busted
+//   PlayerDig.cpp      hammer and digging
+#pragma once
+
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "player/Entitie.h"
+#include "player/Interfaces.h"
+
+namespace cb {
+
+class Animator;
+class Camera;
+class CameraManager;
+class GameManager;
+class Rigidbody;
+class Transform;
+struct Finger;
+template <class T>
+class TypeBuilder;
+
+class Player : public Entitie, public IHammerUse {
+  CB_COMPONENT(Player, Entitie)
+ public:
+  static Player* Instance;
+
+  static constexpr const char* AS_MovementSpeed = "MovementSpeed";
+  static constexpr const char* AS_Punch = "Punch";
+  static constexpr const char* AS_IsDigging = "IsDigging";
+  static constexpr const char* SWIPE_TUTO_KEY = "SwipeTuto";
+
+  // ---- controls and movement (Player.cpp)
+  float MovementSpeed = 5.0f;       // world units per second at full deflection
+  float v_TurnSmoothness = 7.0f;    // per second
+  float v_RswipeThreshold = 2.0f;   // per second: how fast the smoothed finger follows the real one
+  Ref<Rigidbody> _rigd;
+  Ref<Animator> animator;
+  float LenghtSwipe = 50.0f;        // pixels: farthest the joystick anchor stays from the finger
+  float maxLenght = 10.0f;          // largest swipeChange; also its divisor for AnalogeTouch
+  float v_Sensitivity = 2.0f;       // finger offset in screen widths to swipeChange
+  float v_swipeThreshold = 10.0f;   // pixels between smoothed and real finger that make a swipe
+  Vec3 swipeChange{0.0f};           // raw deflection; z is always 0
+  float CurrentRi = 0.0f;           // screen width in pixels while the finger is held
+  float CurrentRiY = 0.0f;          // screen height in pixels
+  bool SwitchDownDet = false, SwitchUpDet = false, SwitchLeftDet = false, SwitchRightDet = false;
+  bool ControleActive = true;       // false while busted
+  bool DetectIsHolding = false, DetectIsTap = false;
+  bool IsHolding = false;           // a joystick finger is held this frame
+  bool IsDynWalking = false;        // the body's speed this frame is above 0.02
+  bool IsWalking = false;           // in the walking state
+  bool isMoving = false;            // started and may be steered
+  Vec2 swipeFingerPos{0.0f};
+  Vec2 swipeFingerFloated{0.0f};    // smoothed finger position, pixels
+  Vec2 downFingerPos{0.0f};         // joystick anchor, pixels
+  Vec2 swipeFingerLastPos{0.0f};    // current finger position, pixels
+  bool FingerOld = false;           // a finger went down outside the interface and is still down
+  Ref<Camera> cam;
+  Ref<GameManager> gameManager;
+  Ref<CameraManager> cameraManager;
+  Vec3 StartPosition{0.0f};
+  Vec3 direction{0.0f};             // facing override while punching or digging; zero: the joystick
+  int tapCount = 0;
+  float holdingTime = 0.0f;         // seconds the joystick finger has been held
+
+  Vec3 AnalogeTouch() const { return swipeChange / maxLenght; }  // length at most 1
+  Vec3 MoveVector() const;  // AnalogeTouch turned into the ground plane against the camera preset
+
+  void StartMoving();
+  void StopMoving();
+  void Restart();  // retry after a bust
+  void reset();    // back to the level start
+
+  // ---- collecting and paying (PlayerCollect.cpp) ----
+  static constexpr int COLLECT_BUFFER_SIZE = 10;
+  Event<> OnItemRecieve;                 // items are about to be added to the stack
+  float RaduisCollecting = 3.0f;         // pick-up search radius around the character
+  int itemPrefLayers = -1;               // layer mask (bit n: layer n) of pick-ups; -1: every layer
+  float collectingRate = 0.1f;           // seconds between collect passes
+  int MaxCapacity = 50;                  // most items of kind 0 the stack may hold
+  Ref<class Inventory> m_inventory;      // the carried stack
+  bool onInventoryDirty = false;         // the stack finished loading (read by the hammer checks)
+  bool onInventoryChanged = false;       // the stack changed (read by the hammer checks)
+  Collider* itemPrefColliders[COLLECT_BUFFER_SIZE] = {};  // pick-up query buffer, emptied after each pass
+  float collectingTime = 0.0f;           // collect timer
+
+  // Flies `soapCount` items of `itemPref`'s kind from this character to `to` (its receiver) and takes
+  // them off the stack; false, with nothing done, when fewer are carried or a show point is on screen.
+  bool GetSoap(Entitie* to, int soapCount, Items* itemPref, std::function<void()> OnCompleteCallBack);
+  bool GetSoapId(int soapCount);         // pays `soapCount` of kind 0 at once, without a flight
+  int CheckBalance(int index, bool force);  // carried count of kind `index`; -1 when none
+  void OnItemRecieved(Items* item) override;
+  void UpgradeMaxCapacity(int count) { MaxCapacity = count; }
+  void UpgradeMaxSpeed(float count) { MovementSpeed = count; }
+
+  void UpdateCollecting();                              // step C of the frame, only while moving
+  static void ReflectCollecting(TypeBuilder<Player>& t);  // this section's fields and operations
+  void StartCollecting();    // first frame, after the saved hammer flag: registers the upgrade tracks
+  void EnableCollecting();   // becoming active: subscribes to the stack's events
+  void DisableCollecting();  // becoming inactive: removes them
+  void DropCarriedItems();   // Restart: removes every carried item
+  void OnInventoryLoaded() { onInventoryDirty = true; }
+  void OnInventoryChanged() { onInventoryChanged = true; }
+  EventHandle inventoryLoadedHandle_;
+  EventHandle inventoryChangedHandle_;
+  // ---- end collecting and paying ----
+
+  // ---- focus, punching and busting (PlayerFight.cpp) ----
+  void UpdateStrengthDisplay();  // step 3 of the frame
+  void UpdateFocus();            // step 9 of the frame: focus timer and walking state
+  static void ReflectFight(TypeBuilder<Player>& t);
+  void EnableFight();            // becoming active: subscribes to the animation event relay
+  void DisableFight();
+  void ReleaseBustedPolice();    // Restart: the officer who busted the character walks on
+  // ---- end focus, punching and busting ----
+
+  // ---- hammer and digging (PlayerDig.cpp) ----
+  void UpdateHammerChecks();  // step 1 of the frame: first-frame and inventory hammer checks
+  void UpdateDigging();       // step D of the frame, only while moving
+  void LoadData();            // first frame: the saved hammer flag
+  static void ReflectDig(TypeBuilder<Player>& t);
+  void PickHammer() override;
+  void BrokeHammer() override;
+  // ---- end hammer and digging ----
+
+  // Callbacks.
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void Update() override;
+
+  // Touch handlers (public for tests that drive them directly).
+  void OnFingerDown(const Finger& finger);
+  void OnFingerUp(const Finger& finger);
+
+ private:
+  void JoystickUpdate();       // step 10.3: reads the held finger for the next frame
+  void Switch(const Finger& finger);  // swipe direction test
+  bool PointerOverUI(Vec2 screenPosition) const;
+  void SetBodyVelocity(const Vec3& velocity);
+  Vec3 BodyVelocity() const;
+  void SetBodyKinematic(bool kinematic);
+  void FreezeBodyToGroundPlane();
+  void SetAnimFloat(const char* name, float value);
+  void SetAnimTrigger(const char* name);
+  void FindMainCamera();
+
+  Vec3 bodyVelocity_{0.0f};  // what the body was told, when there is no body to read back
+
+  EventHandle fingerDownHandle_;
+  EventHandle fingerUpHandle_;
+};
+
+}  // namespace cb

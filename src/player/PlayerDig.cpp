@@ -1,0 +1,15 @@
+// Player: hammer and digging.
+#include "player/Player.h"
+
+#include "platform/scene/TypeInfo.h"
+
+namespace cb {
+
+void Player::ReflectDig(TypeBuilder<Player>& t) {}
+void Player::UpdateHammerChecks() {}
+void Player::UpdateDigging() {}
+void Player::LoadData() {}
+void Player::PickHammer() {}
+void Player::BrokeHammer() {}
+
+}  // namespace cb
