@@ -44,9 +44,11 @@ void GameObject::RefreshActive() {
   const Transform* p = transform_.parent();
   const bool now = activeSelf_ && !destroyPending_ && scene_->simulated() &&
                    (!p || p->gameObject().activeInHierarchy_);
+  const bool was = activeInHierarchy_;
   activeInHierarchy_ = now;
   // Index loops: callbacks may add components or children.
   for (std::size_t i = 0; i < components_.size(); ++i) world_->Refresh(*components_[i]);
+  if (was && !now) world_->NotifyDeactivated(*this);
   for (std::size_t i = 0; i < transform_.children_.size(); ++i) transform_.children_[i]->gameObject().RefreshActive();
 }
 

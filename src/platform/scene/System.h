@@ -27,6 +27,8 @@ class System {
   virtual void EndFrame() {}                   // after end-of-frame destruction
   // An object is about to be destroyed (children first); drop anything that points at it.
   virtual void OnDestroyObject(GameObject& object) {}
+  // An object stopped being active in the hierarchy (itself or a parent was deactivated).
+  virtual void OnDeactivateObject(GameObject& object) {}
 
  private:
   World* world_;

@@ -347,6 +347,10 @@ void World::Refresh(Component& c) {
   }
 }
 
+void World::NotifyDeactivated(GameObject& g) {
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnDeactivateObject(g);
+}
+
 void World::QueueStart(Component& c) {
   if (c.startQueued_) return;
   c.startQueued_ = true;

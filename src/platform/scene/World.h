@@ -139,6 +139,7 @@ class World {
   void RegisterObject(GameObject& g);
   void Refresh(Component& c);  // run Awake/OnEnable/OnDisable to match the component's state
   void QueueStart(Component& c);
+  void NotifyDeactivated(GameObject& g);  // tells the systems (routines stop with their object)
   void RunStarts();
   void FlushDestroyed();
   void DestroyNow(GameObject& g);
