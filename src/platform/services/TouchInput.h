@@ -17,7 +17,7 @@ struct Finger {
   Vec2 lastScreenPosition{0.0f};  // where it was at the previous input pass
   double startTime = 0.0;     // unscaled seconds when it went down
   bool down = false;          // went down in this frame's input pass
-  bool up = false;            // lifted in this frame's input pass (still listed for that pass)
+  bool up = false;            // set on the finger handed to onFingerUp; by then it is no longer listed
 };
 
 class TouchInput {
