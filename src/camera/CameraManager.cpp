@@ -10,6 +10,7 @@
 #include "platform/core/Statics.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
+#include "platform/visual/Camera.h"  // Ref<Camera> field registration
 
 namespace cb {
 
@@ -34,6 +35,7 @@ void CameraManager::Reflect(TypeBuilder<CameraManager>& t) {
       .Field("followForce", &CameraManager::followForce)
       .Field("Target", &CameraManager::Target)
       .Field("TargetRotation", &CameraManager::TargetRotation)
+      .Field("cam", &CameraManager::cam)
       .Field("positionIndex", &CameraManager::positionIndex)
       .Field("posLerp", &CameraManager::posLerp)
       .Method("OnGameReset", &CameraManager::OnGameReset)
@@ -53,6 +55,7 @@ void CameraManager::Awake() {
 }
 
 void CameraManager::Start() {
+  FindCamera();  // the camera may have woken after the rig
   gameResetHandle_ = GameManager::OnGameReset.Add([this] { OnGameReset(); });
   OrgRotation = transform().rotation();
   if (const Transform* c = CameraTransform()) OrgCamRotation = c->rotation();
