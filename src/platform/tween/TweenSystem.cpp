@@ -8,6 +8,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/scene/World.h"
+#include "platform/ui/RectTransform.h"
 
 namespace cb {
 
@@ -20,7 +21,8 @@ constexpr int MAX_PASSES_PER_FRAME = 1000;
 constexpr float EPSILON = 1e-5f;
 float Snap(float value, float end) { return value >= end - EPSILON ? end : value; }
 
-bool HasTarget(TweenSystem::Kind k) { return k <= TweenSystem::Kind::LocalJump; }
+bool HasTarget(TweenSystem::Kind k) { return k <= TweenSystem::Kind::AnchorJump; }
+bool IsAnchor(TweenSystem::Kind k) { return k == TweenSystem::Kind::AnchorPos || k == TweenSystem::Kind::AnchorJump; }
 }  // namespace
 
 TweenSystem::TweenSystem(World& world) : System(world) { active_.reserve(BLOCK); }
@@ -101,6 +103,25 @@ TweenHandle TweenSystem::MakeJump(Kind kind, Transform& target, const Vec3& end,
   return h;
 }
 
+TweenHandle TweenSystem::MakeAnchorTween(RectTransform& target, const Vec2& end, float duration) {
+  const std::uint32_t i = Allocate(Kind::AnchorPos);
+  Data& d = At(i);
+  d.target = target.handle();
+  d.input = Vec3(end, 0.0f);
+  d.duration = duration;
+  return HandleOf(i);
+}
+
+TweenHandle TweenSystem::MakeAnchorJump(RectTransform& target, const Vec2& end, float jumpPower, int numJumps,
+                                        float duration) {
+  TweenHandle h = MakeAnchorTween(target, end, duration);
+  Data& d = At(h.index_);
+  d.kind = Kind::AnchorJump;
+  d.jumpPower = jumpPower;
+  d.jumpCount = std::max(1, numJumps);
+  return h;
+}
+
 TweenHandle TweenSystem::MakeValue(float from, float to, float duration, std::function<void(float)> onUpdate) {
   const std::uint32_t i = Allocate(Kind::Value);
   Data& d = At(i);
@@ -151,12 +172,19 @@ bool TweenSystem::TargetAlive(const Data& d) const {
     if (!g || g->isDestroyed()) return false;
   }
   if (!HasTarget(d.kind)) return true;
-  return TargetTransform(d) != nullptr;
+  return IsAnchor(d.kind) ? TargetRect(d) != nullptr : TargetTransform(d) != nullptr;
 }
 
 Transform* TweenSystem::TargetTransform(const Data& d) const {
+  if (IsAnchor(d.kind)) return nullptr;
   auto* g = static_cast<GameObject*>(Object::Resolve(d.target));
   return g && !g->isDestroyed() ? &g->transform() : nullptr;
+}
+
+RectTransform* TweenSystem::TargetRect(const Data& d) const {
+  if (!IsAnchor(d.kind)) return nullptr;
+  auto* r = static_cast<RectTransform*>(static_cast<Component*>(Object::Resolve(d.target)));
+  return r && !r->isDestroyed() && !r->gameObject().isDestroyed() ? r : nullptr;
 }
 
 float TweenSystem::Total(const Data& d) {
@@ -168,6 +196,7 @@ float TweenSystem::Total(const Data& d) {
 void TweenSystem::SetUp(Data& d) {
   d.setUp = true;
   Transform* t = TargetTransform(d);
+  RectTransform* rect = TargetRect(d);
   Vec3 current(0.0f);
   Quat currentRot = math::Identity();
   switch (d.kind) {
@@ -184,6 +213,8 @@ void TweenSystem::SetUp(Data& d) {
       currentRot = t->localRotation();
       current = math::EulerAngles(currentRot);
       break;
+    case Kind::AnchorPos:
+    case Kind::AnchorJump: current = Vec3(rect->anchoredPosition, 0.0f); break;
     case Kind::Value: current = d.start; break;
     default: return;  // delays, callbacks, intervals, sequences hold no value
   }
@@ -219,6 +250,15 @@ void TweenSystem::SetUp(Data& d) {
   }
 }
 
+// Hops run on the tween's own clock, not the eased one, so every hop reaches its full height whatever
+// the easing.
+float TweenSystem::Hop(const Data& d, float t) {
+  if (t >= 1.0f) return 0.0f;
+  const float hops = t * static_cast<float>(d.jumpCount);
+  const float u = hops - std::floor(hops);
+  return d.jumpPower * 4.0f * u * (1.0f - u);
+}
+
 void TweenSystem::Apply(Data& d, float position) {
   d.position = position;
   if (d.kind == Kind::Delay || d.kind == Kind::Callback || d.kind == Kind::Interval || d.kind == Kind::Sequence) return;
@@ -242,6 +282,14 @@ void TweenSystem::Apply(Data& d, float position) {
     if (d.onValue) d.onValue(v.x);
     return;
   }
+  if (IsAnchor(d.kind)) {
+    RectTransform* rect = TargetRect(d);
+    if (!rect) return;
+    Vec3 p = v;
+    if (d.kind == Kind::AnchorJump) p.y += Hop(d, t);
+    rect->anchoredPosition = Vec2(p);
+    return;
+  }
   Transform* tr = TargetTransform(d);
   if (!tr) return;
   switch (d.kind) {
@@ -250,11 +298,8 @@ void TweenSystem::Apply(Data& d, float position) {
     case Kind::Scale: tr->SetLocalScale(v); break;
     case Kind::Jump:
     case Kind::LocalJump: {
-      // Hops run on the tween's own clock so every hop reaches its full height whatever the easing.
-      const float hops = t * static_cast<float>(d.jumpCount);
-      const float u = hops - std::floor(hops);
       Vec3 p = v;
-      if (t < 1.0f) p.y += d.jumpPower * 4.0f * u * (1.0f - u);
+      p.y += Hop(d, t);
       if (d.kind == Kind::Jump) tr->SetPosition(p);
       else tr->SetLocalPosition(p);
       break;
@@ -446,7 +491,9 @@ int TweenSystem::KillTweensOf(const GameObject& object, bool complete) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t index = active_[i];
     Data& d = At(index);
-    if (!d.used || d.killed || d.parent != NONE || !HasTarget(d.kind) || d.target != object.handle()) continue;
+    if (!d.used || d.killed || d.parent != NONE || !HasTarget(d.kind)) continue;
+    const RectTransform* rect = TargetRect(d);
+    if (d.target != object.handle() && !(rect && &rect->gameObject() == &object)) continue;
     ++n;
     if (complete) CompleteNow(index, true);
     else d.killed = true;

@@ -16,6 +16,7 @@
 
 namespace cb {
 
+class RectTransform;
 class Transform;
 
 class TweenSystem final : public System {
@@ -29,11 +30,14 @@ class TweenSystem final : public System {
   // -- Makers (the Tweens:: functions are the friendlier way in)
   enum class Kind : std::uint8_t {
     Position, LocalPosition, Rotation, LocalRotation, Scale, Jump, LocalJump,
+    AnchorPos, AnchorJump,  // a HUD node's anchored position, in points
     Value, Delay, Callback, Interval, Sequence,
   };
   TweenHandle MakeTransformTween(Kind kind, Transform& target, const Vec3& end, float duration);
   TweenHandle MakeRotation(Kind kind, Transform& target, const Quat& end, float duration);
   TweenHandle MakeJump(Kind kind, Transform& target, const Vec3& end, float jumpPower, int numJumps, float duration);
+  TweenHandle MakeAnchorTween(RectTransform& target, const Vec2& end, float duration);
+  TweenHandle MakeAnchorJump(RectTransform& target, const Vec2& end, float jumpPower, int numJumps, float duration);
   TweenHandle MakeValue(float from, float to, float duration, std::function<void(float)> onUpdate);
   TweenHandle MakeDelayedCall(float seconds, std::function<void()> fn, bool ignoreTimeScale);
   TweenSequence MakeSequence();
@@ -54,7 +58,7 @@ class TweenSystem final : public System {
     bool used = false;
     bool killed = false;
     Kind kind = Kind::Delay;
-    Handle target;  // the object whose transform moves
+    Handle target;  // the object whose transform moves, or the HUD node's RectTransform
     Handle link;    // optional: dies with this object
 
     Vec3 input{0.0f};  // as given: end value, or offset when relative
@@ -110,9 +114,11 @@ class TweenSystem final : public System {
 
   bool TargetAlive(const Data& d) const;
   Transform* TargetTransform(const Data& d) const;
+  RectTransform* TargetRect(const Data& d) const;
   static float Total(const Data& d);  // all loops; infinite when looping forever
   void SetUp(Data& d);
   void Apply(Data& d, float position);
+  static float Hop(const Data& d, float t);  // height above the straight path at progress t
   void Advance(std::uint32_t index, float dt);
   void AdvanceSequence(std::uint32_t index, float dt);
   // Drives a sequence's children up to `localTime` of the current loop. False when the sequence died.

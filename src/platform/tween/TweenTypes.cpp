@@ -1,8 +1,10 @@
 #include "platform/tween/TweenTypes.h"
 
+#include "platform/tween/TweenAnimation.h"
+
 namespace cb {
 
 // Touch each type's StaticType() here so the scene loader can find it by name.
-void RegisterTweenTypes() {}
+void RegisterTweenTypes() { TweenAnimation::StaticType(); }
 
 }  // namespace cb

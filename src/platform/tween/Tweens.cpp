@@ -3,6 +3,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/RectTransform.h"
 
 namespace cb::Tweens {
 namespace {
@@ -37,6 +38,13 @@ TweenHandle Jump(Transform& t, const Vec3& to, float jumpPower, int numJumps, fl
 }
 TweenHandle LocalJump(Transform& t, const Vec3& to, float jumpPower, int numJumps, float duration) {
   return SystemOf(t).MakeJump(Kind::LocalJump, t, to, jumpPower, numJumps, duration);
+}
+
+TweenHandle AnchorMove(RectTransform& r, const Vec2& to, float duration) {
+  return r.world().GetSystem<TweenSystem>().MakeAnchorTween(r, to, duration);
+}
+TweenHandle AnchorJump(RectTransform& r, const Vec2& to, float jumpPower, int numJumps, float duration) {
+  return r.world().GetSystem<TweenSystem>().MakeAnchorJump(r, to, jumpPower, numJumps, duration);
 }
 
 TweenHandle To(World& world, float from, float to, float duration, std::function<void(float)> onUpdate) {

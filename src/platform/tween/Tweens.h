@@ -11,6 +11,7 @@
 namespace cb {
 
 class GameObject;
+class RectTransform;
 class Transform;
 class World;
 
@@ -29,6 +30,10 @@ TweenHandle Scale(Transform& target, float uniform, float duration);
 // Hops `numJumps` times on the way to `to` (world position), each hop `jumpPower` units high (along +Y).
 TweenHandle Jump(Transform& target, const Vec3& to, float jumpPower, int numJumps, float duration);
 TweenHandle LocalJump(Transform& target, const Vec3& to, float jumpPower, int numJumps, float duration);
+
+// HUD nodes: the anchored position in points (hops go up the screen).
+TweenHandle AnchorMove(RectTransform& target, const Vec2& to, float duration);
+TweenHandle AnchorJump(RectTransform& target, const Vec2& to, float jumpPower, int numJumps, float duration);
 
 // A number from `from` to `to`, handed to `onUpdate` at every tween pass.
 TweenHandle To(World& world, float from, float to, float duration, std::function<void(float)> onUpdate);

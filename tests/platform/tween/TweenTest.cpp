@@ -6,6 +6,7 @@
 #include "platform/scene/World.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/RectTransform.h"
 
 namespace cb {
 namespace {
@@ -61,6 +62,29 @@ TEST(Tween, JumpReachesItsHopHeightAtTheMiddleOfEachHop) {
     Frames(world, c.frames, dt);
     ExpectVec(t.position(), c.at, "hop");
   }
+}
+
+TEST(Tween, HudNodeHopsInScreenPointsThenGlides) {
+  World world;
+  GameObject& g = world.CreateObject("score");
+  auto* rect = g.AddComponent<RectTransform>();
+  rect->anchoredPosition = {100, 100};
+  Vec2 landed{0.0f};
+  // Two hops of 10 points to (120, 100) over 0.5 s, then a glide to (300, 500).
+  Tweens::AnchorJump(*rect, {120, 100}, 10.0f, 2, 0.5f).SetEase(Ease::Linear).OnComplete([&] {
+    landed = rect->anchoredPosition;
+    Tweens::AnchorMove(*rect, {300, 500}, 0.5f).SetEase(Ease::Linear);
+  });
+  Frames(world, 1, 0.125f);
+  EXPECT_NEAR(rect->anchoredPosition.x, 105.0f, 1e-3f);
+  EXPECT_NEAR(rect->anchoredPosition.y, 110.0f, 1e-3f);
+  Frames(world, 3, 0.125f);
+  EXPECT_NEAR(landed.x, 120.0f, 1e-3f);
+  EXPECT_NEAR(landed.y, 100.0f, 1e-3f);
+  Frames(world, 2, 0.125f);
+  EXPECT_NEAR(rect->anchoredPosition.x, 210.0f, 1e-3f);
+  EXPECT_NEAR(rect->anchoredPosition.y, 300.0f, 1e-3f);
+  EXPECT_EQ(Tweens::Kill(g), 1);
 }
 
 TEST(Tween, RelativeSpinBeyondAFullTurnLoopsForever) {
