@@ -1,0 +1,744 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "platform/core/Assert.h"
+#include "platform/physics/BulletProxies.h"  // Bullet itself and our proxies
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/World.h"
+
+namespace cb {
+
+namespace {
+
+constexpr int PAIR_RESERVE = 4096;
+constexpr int EVENT_RESERVE = 1024;
+constexpr float TOUCH_DISTANCE = 0.0f;  // manifold points at or below this count as touching
+
+// Two touching colliders use the mean of their friction and of their bounciness.
+btScalar MeanFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * 0.5f;
+}
+btScalar MeanRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * 0.5f;
+}
+
+ColliderProxy* ProxyOf(const btCollisionObject* co) { return static_cast<ColliderProxy*>(co->getUserPointer()); }
+
+// Which pairs Bullet looks at: the layer matrix, then the kinds of both sides.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+      return false;
+    auto* ca = static_cast<const btCollisionObject*>(a->m_clientObject);
+    auto* cb = static_cast<const btCollisionObject*>(b->m_clientObject);
+    const int fa = ca->getUserIndex(), fb = cb->getUserIndex();
+    const ColliderProxy* pa = ProxyOf(ca);
+    const ColliderProxy* pb = ProxyOf(cb);
+    if (!pa || !pb) return false;
+    // An object's own colliders, and those of its parents and children, never meet.
+    if (pa->object->transform().IsChildOf(pb->object->transform()) ||
+        pb->object->transform().IsChildOf(pa->object->transform()))
+      return false;
+    const bool ta = fa & PROXY_TRIGGER, tb = fb & PROXY_TRIGGER;
+    if (ta && tb) return false;
+    // A trigger notices bodies (dynamic or kinematic), not other static colliders.
+    if (ta || tb) return (fa & PROXY_BODY) || (fb & PROXY_BODY);
+    return (fa & PROXY_DYNAMIC) || (fb & PROXY_DYNAMIC);
+  }
+};
+
+struct Pose {
+  Vec3 position;
+  Quat rotation;
+};
+
+Pose WorldPose(const GameObject& g) { return {g.transform().position(), g.transform().rotation()}; }
+
+btTransform ColliderTransform(const Pose& pose, const Vec3& offset) {
+  btTransform t;
+  t.setOrigin(ToBt(pose.position + pose.rotation * offset));
+  t.setRotation(ToBt(pose.rotation));
+  return t;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s, const Vec3& scale) {
+  const Vec3 a = glm::abs(scale);
+  switch (s.kind) {
+    case ColliderShape::Kind::Box: {
+      const Vec3 half = glm::max(glm::abs(s.size) * a * 0.5f, Vec3(0.001f));
+      return std::make_unique<btBoxShape>(ToBt(half));
+    }
+    case ColliderShape::Kind::Sphere:
+      return std::make_unique<btSphereShape>(std::max(0.001f, s.radius * std::max({a.x, a.y, a.z})));
+    case ColliderShape::Kind::Capsule: {
+      const int dir = std::clamp(s.direction, 0, 2);
+      const float axis = a[dir];
+      const float radial = std::max(a[(dir + 1) % 3], a[(dir + 2) % 3]);
+      const float r = std::max(0.001f, s.radius * radial);
+      const float h = std::max(0.0f, s.height * axis - 2.0f * r);
+      if (dir == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+      if (dir == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+      return std::make_unique<btCapsuleShape>(r, h);
+    }
+  }
+  return nullptr;
+}
+
+// A touching pair after a step, lower serial first.
+struct Pair {
+  std::uint64_t key = 0;
+  ColliderProxy* a = nullptr;
+  ColliderProxy* b = nullptr;
+  bool trigger = false;
+  Vec3 point{0.0f};
+  Vec3 normal{0.0f};  // from b toward a
+  bool operator<(const Pair& o) const { return key < o.key; }
+};
+
+enum class EventKind { TriggerEnter, TriggerExit, Contact };
+
+struct StepEvent {
+  EventKind kind;
+  Ref<Collider> a, b;
+  Vec3 point{0.0f};
+  Vec3 normal{0.0f};
+};
+
+std::uint64_t PairKey(const ColliderProxy* a, const ColliderProxy* b) {
+  return (static_cast<std::uint64_t>(a->serial) << 32) | b->serial;
+}
+
+}  // namespace
+
+bool BodyProxy::dynamic() const { return !body->isKinematic(); }
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+  std::vector<BodyProxy*> bodies;  // in joining order
+  std::vector<Pair> pairs;         // touching after the last step, sorted
+  std::vector<Pair> scratch;
+  std::vector<StepEvent> events;       // collected in the step, delivered after it
+  std::uint32_t nextSerial = 1;
+  // Overlap query: a sphere object and the broadphase walk's stack, both kept between queries.
+  btSphereShape querySphere{1.0f};
+  btCollisionObject queryObject;
+  btAlignedObjectArray<const btDbvtNode*> queryStack;
+  std::vector<btCollisionObject*> candidates;
+};
+
+PhysicsWorld::PhysicsWorld(World& world) : System(world), impl_(std::make_unique<Impl>()) {
+  gCalculateCombinedFrictionCallback = &MeanFriction;
+  gCalculateCombinedRestitutionCallback = &MeanRestitution;
+  for (auto& m : layerMasks_) m = 0xFFFFFFFFu;
+  Impl& im = *impl_;
+  im.world.setGravity(ToBt(gravity_));
+  im.world.setForceUpdateAllAabbs(false);
+  im.world.getPairCache()->setOverlapFilterCallback(&im.filter);
+  im.pairs.reserve(PAIR_RESERVE);
+  im.scratch.reserve(PAIR_RESERVE);
+  im.events.reserve(EVENT_RESERVE);
+  im.queryObject.setCollisionShape(&im.querySphere);
+  im.queryStack.reserve(256);
+  im.candidates.reserve(1024);
+  colliders_.reserve(1024);
+  im.bodies.reserve(1024);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Colliders and bodies normally leave before (their OnDisable); drop what remains.
+  while (!impl_->bodies.empty()) Remove(*impl_->bodies.back()->body);
+  while (!colliders_.empty()) {
+    ColliderProxy* p = colliders_.back();
+    if (p->inWorld) impl_->world.removeCollisionObject(p->co);
+    p->collider->proxy_ = nullptr;
+    colliders_.pop_back();
+    delete p;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+  gravity_ = g;
+  impl_->world.setGravity(ToBt(g));
+  for (BodyProxy* b : impl_->bodies) {
+    if (b->body->useGravity()) b->rb->setGravity(ToBt(g));
+    b->rb->activate();
+  }
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  CB_ASSERT(a >= 0 && a < 32 && b >= 0 && b < 32, "layer out of range 0..31");
+  const std::uint32_t ba = 1u << a, bb = 1u << b;
+  if (ignore) {
+    layerMasks_[a] &= ~bb;
+    layerMasks_[b] &= ~ba;
+  } else {
+    layerMasks_[a] |= bb;
+    layerMasks_[b] |= ba;
+  }
+  for (ColliderProxy* p : colliders_) {
+    if (!p->inWorld || !p->co->getBroadphaseHandle()) continue;
+    p->co->getBroadphaseHandle()->m_collisionFilterMask = static_cast<int>(layerMasks_[p->layer]);
+    impl_->world.getPairCache()->cleanProxyFromPairs(p->co->getBroadphaseHandle(), &impl_->dispatcher);
+  }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  CB_ASSERT(a >= 0 && a < 32 && b >= 0 && b < 32, "layer out of range 0..31");
+  return !(layerMasks_[a] & (1u << b));
+}
+
+Collider& PhysicsWorld::colliderAt(int i) const {
+  CB_ASSERT(i >= 0 && i < colliderCount(), "collider index out of range");
+  return *colliders_[static_cast<std::size_t>(i)]->collider;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+void PhysicsWorld::Add(Collider& c) {
+  if (c.proxy_) return;
+  auto* p = new ColliderProxy;
+  p->collider = &c;
+  p->object = &c.gameObject();
+  p->serial = impl_->nextSerial++;
+  c.proxy_ = p;
+  colliders_.push_back(p);
+  RebuildObject(c.gameObject());
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+  ColliderProxy* p = c.proxy_;
+  if (!p) return;
+  Impl& im = *impl_;
+  // Its overlaps end now: collect the exits, forget its pairs.
+  std::vector<StepEvent> exits;
+  for (const Pair& pair : im.pairs)
+    if ((pair.a == p || pair.b == p) && pair.trigger)
+      exits.push_back(StepEvent{EventKind::TriggerExit, pair.a->collider, pair.b->collider});
+  std::erase_if(im.pairs, [p](const Pair& pair) { return pair.a == p || pair.b == p; });
+
+  if (p->inWorld && !p->primary) im.world.removeCollisionObject(p->co);
+  p->inWorld = false;
+  std::erase(colliders_, p);
+  c.proxy_ = nullptr;
+  GameObject& g = *p->object;
+  BodyProxy* body = p->body;
+  // Bullet may still point at the shape until the body is rebuilt without it.
+  std::unique_ptr<btCollisionShape> shape = std::move(p->shape);
+  delete p;
+  if (body) RebuildObject(g);  // a body that lost its shape takes the next solid collider
+  shape.reset();
+
+  // Deliver after the bookkeeping, so a callback that touches physics finds it consistent.
+  for (const StepEvent& e : exits) {
+    Collider* a = e.a.Get();
+    Collider* b = e.b.Get();
+    if (!a || !b) continue;
+    auto send = [](GameObject& to, Collider& other) {
+      if (!to.activeInHierarchy() || to.isDestroyed()) return;
+      const auto& comps = to.components();
+      for (std::size_t i = 0; i < comps.size(); ++i) {
+        Component* comp = comps[i].get();
+        if (comp->isActiveAndEnabled() && !comp->isDestroyed()) comp->OnTriggerExit(other);
+      }
+    };
+    send(a->gameObject(), *b);
+    send(b->gameObject(), *a);
+  }
+}
+
+void PhysicsWorld::Add(Rigidbody& b) {
+  if (b.proxy_) return;
+  auto* p = new BodyProxy;
+  p->body = &b;
+  p->object = &b.gameObject();
+  b.proxy_ = p;
+  impl_->bodies.push_back(p);
+  RebuildObject(b.gameObject());
+}
+
+void PhysicsWorld::Remove(Rigidbody& b) {
+  BodyProxy* p = b.proxy_;
+  if (!p) return;
+  Impl& im = *impl_;
+  b.pendingVelocity_ = FromBt(p->rb->getLinearVelocity());
+  b.pendingAngularVelocity_ = FromBt(p->rb->getAngularVelocity());
+  if (p->inWorld) im.world.removeRigidBody(p->rb.get());
+  p->inWorld = false;
+  for (ColliderProxy* c : colliders_)
+    if (c->body == p) {
+      if (c->primary) c->inWorld = false;
+      c->body = nullptr;
+      c->primary = false;
+      c->co = nullptr;
+    }
+  std::erase(im.bodies, p);
+  b.proxy_ = nullptr;
+  GameObject& g = *p->object;
+  delete p;
+  RebuildObject(g);
+}
+
+void PhysicsWorld::Rebuild(Collider& c) {
+  if (c.proxy_) RebuildObject(c.gameObject());
+}
+
+void PhysicsWorld::Rebuild(Rigidbody& b) {
+  if (b.proxy_) RebuildObject(b.gameObject());
+}
+
+// Takes every Bullet object of `g` out and builds them again from its components' current settings.
+// Pairs are kept (they belong to the colliders, not to Bullet's objects), so nothing is reported.
+void PhysicsWorld::RebuildObject(GameObject& g) {
+  Impl& im = *impl_;
+  BodyProxy* body = nullptr;
+  if (auto* rb = g.GetComponent<Rigidbody>(); rb && rb->proxy_) body = rb->proxy_;
+
+  // 1. Take out.
+  Vec3 linear{0.0f}, angular{0.0f};
+  if (body) {
+    if (body->rb && body->wasKinematic) {
+      // A kinematic body's velocity is only how code moved it: it starts from rest.
+    } else if (body->rb) {
+      linear = FromBt(body->rb->getLinearVelocity());
+      angular = FromBt(body->rb->getAngularVelocity());
+    } else {
+      linear = body->body->pendingVelocity_;
+      angular = body->body->pendingAngularVelocity_;
+    }
+    if (body->inWorld) im.world.removeRigidBody(body->rb.get());
+    body->inWorld = false;
+    body->primary = nullptr;
+  }
+  for (ColliderProxy* p : colliders_) {
+    if (p->object != &g) continue;
+    if (p->inWorld && !p->primary) im.world.removeCollisionObject(p->co);
+    p->inWorld = false;
+    p->primary = false;
+    p->co = nullptr;
+    p->body = body;
+  }
+
+  // 2. Shapes, and the body's shape: its first solid collider in component order.
+  const Vec3 scale = g.transform().lossyScale();
+  const Pose pose = WorldPose(g);
+  for (const auto& comp : g.components()) {
+    auto* c = dynamic_cast<Collider*>(comp.get());
+    if (!c || !c->proxy_) continue;
+    ColliderProxy* p = c->proxy_;
+    const ColliderShape s = c->shape();
+    p->shape = MakeShape(s, scale);
+    p->scale = scale;
+    p->offset = s.center * scale;
+    p->trigger = c->isTrigger;
+    p->layer = g.layer();
+    p->built = s;
+    p->builtTrigger = c->isTrigger;
+    p->builtFriction = c->friction;
+    p->builtBounciness = c->bounciness;
+    if (body && !body->primary && !c->isTrigger) {
+      body->primary = p;
+      p->primary = true;
+    }
+  }
+
+  // 3. The body.
+  if (body) {
+    Rigidbody& b = *body->body;
+    btCollisionShape* shape = nullptr;
+    if (body->primary) {
+      shape = body->primary->shape.get();
+    } else {
+      if (!body->placeholder) body->placeholder = std::make_unique<btSphereShape>(0.05f);
+      shape = body->placeholder.get();
+    }
+    const bool kinematic = b.isKinematic();
+    body->wasKinematic = kinematic;
+    const float mass = kinematic ? 0.0f : std::max(b.mass(), 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) shape->calculateLocalInertia(mass, inertia);
+    if (!body->rb) {
+      btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+      body->rb = std::make_unique<btRigidBody>(info);
+    } else {
+      body->rb->setCollisionShape(shape);
+      body->rb->setMassProps(mass, inertia);
+    }
+    btRigidBody& rb = *body->rb;
+    const Vec3 offset = body->primary ? body->primary->offset : Vec3(0.0f);
+    const btTransform t = ColliderTransform(pose, offset);
+    rb.setWorldTransform(t);
+    rb.setInterpolationWorldTransform(t);
+    rb.setCenterOfMassTransform(t);
+    const unsigned bits = b.constraints();
+    rb.setLinearFactor(btVector3(bits & Rigidbody::FREEZE_POSITION_X ? 0 : 1, bits & Rigidbody::FREEZE_POSITION_Y ? 0 : 1,
+                                 bits & Rigidbody::FREEZE_POSITION_Z ? 0 : 1));
+    rb.setAngularFactor(btVector3(bits & Rigidbody::FREEZE_ROTATION_X ? 0 : 1, bits & Rigidbody::FREEZE_ROTATION_Y ? 0 : 1,
+                                  bits & Rigidbody::FREEZE_ROTATION_Z ? 0 : 1));
+    // Bullet's damping is a fraction lost per second; ours is a rate per second like the drag of
+    // mainstream engines, so convert (1 - e^-drag, clamped).
+    rb.setDamping(std::clamp(1.0f - std::exp(-b.drag()), 0.0f, 1.0f), std::clamp(1.0f - std::exp(-b.angularDrag()), 0.0f, 1.0f));
+    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                          btCollisionObject::CF_STATIC_OBJECT);
+    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (!body->primary) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    rb.setCollisionFlags(flags);
+    if (b.useGravity()) {
+      rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    } else {
+      rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    }
+    if (body->primary) {
+      rb.setFriction(body->primary->collider->friction);
+      rb.setRestitution(body->primary->collider->bounciness);
+    }
+    rb.setUserPointer(body->primary);
+    rb.setUserIndex(PROXY_BODY | (kinematic ? 0 : PROXY_DYNAMIC));
+    if (kinematic) {
+      rb.setLinearVelocity(btVector3(0, 0, 0));
+      rb.setAngularVelocity(btVector3(0, 0, 0));
+      rb.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+      const btVector3 lf = rb.getLinearFactor(), af = rb.getAngularFactor();
+      rb.setLinearVelocity(ToBt(linear) * lf);
+      rb.setAngularVelocity(ToBt(angular) * af);
+      rb.forceActivationState(ACTIVE_TAG);
+      rb.setDeactivationTime(0);
+    }
+    rb.clearForces();
+    const int group = body->primary ? static_cast<int>(1u << g.layer()) : 0;
+    const int mask = body->primary ? static_cast<int>(layerMasks_[g.layer()]) : 0;
+    im.world.addRigidBody(&rb, group, mask);
+    if (!b.useGravity()) rb.setGravity(btVector3(0, 0, 0));
+    body->inWorld = true;
+    if (body->primary) {
+      body->primary->co = &rb;
+      body->primary->inWorld = true;
+      body->primary->lastPosition = pose.position;
+      body->primary->lastRotation = pose.rotation;
+    }
+    body->lastLocalPosition = g.transform().localPosition();
+    body->lastLocalRotation = g.transform().localRotation();
+    body->lastParent = g.transform().parent();
+  }
+
+  // 4. Colliders with objects of their own: static ones, triggers, and extra shapes of a body.
+  for (ColliderProxy* p : colliders_) {
+    if (p->object != &g || p->primary) continue;
+    if (!p->own) p->own = std::make_unique<btCollisionObject>();
+    btCollisionObject& co = *p->own;
+    co.setCollisionShape(p->shape.get());
+    const btTransform t = ColliderTransform(pose, p->offset);
+    co.setWorldTransform(t);
+    co.setInterpolationWorldTransform(t);
+    int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (p->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    co.setCollisionFlags(flags);
+    co.setFriction(p->collider->friction);
+    co.setRestitution(p->collider->bounciness);
+    co.setUserPointer(p);
+    co.setUserIndex((body ? PROXY_BODY : 0) | (p->trigger ? PROXY_TRIGGER : 0));
+    // Static solids sleep (nothing to do until a body comes); triggers stay awake so they notice
+    // sleeping bodies too.
+    co.forceActivationState(p->trigger || body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    im.world.addCollisionObject(&co, static_cast<int>(1u << g.layer()), static_cast<int>(layerMasks_[g.layer()]));
+    p->co = &co;
+    p->inWorld = true;
+    p->lastPosition = pose.position;
+    p->lastRotation = pose.rotation;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step
+
+void PhysicsWorld::FixedStep(float fixedDelta) {
+  // 1. Colliders and bodies moved by code go where their transforms say.
+  SyncBeforeStep();
+  // 2. Simulate one step.
+  impl_->world.stepSimulation(fixedDelta, 0, fixedDelta);
+  // 3. Dynamic bodies write their poses back.
+  WriteBackAfterStep();
+  // 4. Which colliders touch now: enters and exits against the last step.
+  CollectPairs();
+  // 5. Callbacks, after the simulation.
+  Deliver();
+}
+
+namespace {
+bool SameShape(const ColliderShape& a, const ColliderShape& b) {
+  return a.kind == b.kind && a.center == b.center && a.size == b.size && a.radius == b.radius && a.height == b.height &&
+         a.direction == b.direction;
+}
+}  // namespace
+
+void PhysicsWorld::SyncBeforeStep() {
+  Impl& im = *impl_;
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    ColliderProxy* p = colliders_[i];
+    GameObject& g = *p->object;
+    // Fields written directly (size, radius, isTrigger, friction...) or a new scale: rebuild.
+    const Collider& c = *p->collider;
+    if (c.isTrigger != p->builtTrigger || c.friction != p->builtFriction || c.bounciness != p->builtBounciness ||
+        !SameShape(c.shape(), p->built) || g.transform().lossyScale() != p->scale)
+      RebuildObject(g);
+    if (g.layer() != p->layer && p->co && p->co->getBroadphaseHandle()) {
+      p->layer = g.layer();
+      btBroadphaseProxy* h = p->co->getBroadphaseHandle();
+      h->m_collisionFilterGroup = static_cast<int>(1u << p->layer);
+      h->m_collisionFilterMask = static_cast<int>(layerMasks_[p->layer]);
+      im.world.getPairCache()->cleanProxyFromPairs(h, &im.dispatcher);
+    }
+    if (!p->inWorld) continue;
+    if (p->primary && p->body->dynamic()) continue;  // dynamic bodies: below
+    const Pose pose = WorldPose(g);
+    if (pose.position == p->lastPosition && pose.rotation == p->lastRotation) continue;
+    p->lastPosition = pose.position;
+    p->lastRotation = pose.rotation;
+    p->co->setWorldTransform(ColliderTransform(pose, p->offset));
+    im.world.updateSingleAabb(p->co);
+  }
+  for (BodyProxy* b : im.bodies) {
+    if (!b->inWorld) continue;
+    b->velocityBeforeStep = FromBt(b->rb->getLinearVelocity());
+    if (!b->dynamic()) continue;
+    const Transform& t = b->object->transform();
+    if (t.localPosition() == b->lastLocalPosition && t.localRotation() == b->lastLocalRotation && t.parent() == b->lastParent)
+      continue;
+    // Code moved the object: the body jumps there and keeps its velocity.
+    const Vec3 offset = b->primary ? b->primary->offset : Vec3(0.0f);
+    const btTransform bt = ColliderTransform(WorldPose(*b->object), offset);
+    b->rb->setWorldTransform(bt);
+    b->rb->setInterpolationWorldTransform(bt);
+    b->rb->activate(true);
+    im.world.updateSingleAabb(b->rb.get());
+    b->lastLocalPosition = t.localPosition();
+    b->lastLocalRotation = t.localRotation();
+    b->lastParent = t.parent();
+  }
+}
+
+void PhysicsWorld::WriteBackAfterStep() {
+  for (BodyProxy* b : impl_->bodies) {
+    if (!b->inWorld || !b->dynamic() || !b->rb->isActive()) continue;
+    const btTransform& bt = b->rb->getWorldTransform();
+    const Quat rot = FromBt(bt.getRotation());
+    const Vec3 offset = b->primary ? b->primary->offset : Vec3(0.0f);
+    Transform& t = b->object->transform();
+    t.SetPositionAndRotation(FromBt(bt.getOrigin()) - rot * offset, rot);
+    b->lastLocalPosition = t.localPosition();
+    b->lastLocalRotation = t.localRotation();
+    b->lastParent = t.parent();
+  }
+}
+
+void PhysicsWorld::CollectPairs() {
+  Impl& im = *impl_;
+  std::vector<Pair>& now = im.scratch;
+  now.clear();
+  const int n = im.dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = im.dispatcher.getManifoldByIndexInternal(i);
+    const int contacts = m->getNumContacts();
+    int touching = -1;
+    for (int k = 0; k < contacts; ++k)
+      if (m->getContactPoint(k).getDistance() <= TOUCH_DISTANCE) {
+        touching = k;
+        break;
+      }
+    if (touching < 0) continue;
+    ColliderProxy* a = ProxyOf(m->getBody0());
+    ColliderProxy* b = ProxyOf(m->getBody1());
+    if (!a || !b || a == b) continue;
+    const btManifoldPoint& pt = m->getContactPoint(touching);
+    Pair p;
+    // Bullet's normal points from body1 toward body0.
+    Vec3 normal = FromBt(pt.m_normalWorldOnB);
+    if (a->serial > b->serial) {
+      std::swap(a, b);
+      normal = -normal;
+    }
+    p.a = a;
+    p.b = b;
+    p.key = PairKey(a, b);
+    p.trigger = a->trigger || b->trigger;
+    p.point = FromBt(pt.getPositionWorldOnB());
+    p.normal = normal;
+    if (now.size() < now.capacity()) now.push_back(p);  // beyond the reserve the pair waits a step
+  }
+  std::sort(now.begin(), now.end());
+  now.erase(std::unique(now.begin(), now.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }), now.end());
+
+  // Both lists are sorted: walk them together.
+  std::size_t i = 0, j = 0;
+  const std::vector<Pair>& before = im.pairs;
+  while (i < before.size() || j < now.size()) {
+    if (j == now.size() || (i < before.size() && before[i].key < now[j].key)) {
+      if (before[i].trigger && im.events.size() < im.events.capacity())
+        im.events.push_back(StepEvent{EventKind::TriggerExit, before[i].a->collider, before[i].b->collider});
+      ++i;
+    } else if (i == before.size() || now[j].key < before[i].key) {
+      if (im.events.size() < im.events.capacity())
+        im.events.push_back(StepEvent{now[j].trigger ? EventKind::TriggerEnter : EventKind::Contact, now[j].a->collider,
+                                  now[j].b->collider, now[j].point, now[j].normal});
+      ++j;
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+  im.pairs.swap(now);
+}
+
+namespace {
+
+template <class Fn>
+void ForRunning(GameObject& g, Fn&& fn) {
+  if (!g.activeInHierarchy() || g.isDestroyed()) return;
+  const auto& comps = g.components();
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
+    if (c->isActiveAndEnabled() && !c->isDestroyed()) fn(*c);
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::Deliver() {
+  Impl& im = *impl_;
+  // How fast a collider moved into the step that made the contact.
+  auto VelocityOf = [](const Collider& c) {
+    const ColliderProxy* p = c.proxy_;
+    return p && p->body ? p->body->velocityBeforeStep : Vec3(0.0f);
+  };
+  // Callbacks may disable colliders (which delivers exits at once) or make new ones; the list of
+  // this step's events is taken first so those do not disturb it.
+  for (std::size_t i = 0; i < im.events.size(); ++i) {
+    const StepEvent e = im.events[i];
+    Collider* a = e.a.Get();
+    Collider* b = e.b.Get();
+    if (!a || !b) continue;
+    switch (e.kind) {
+      case EventKind::TriggerEnter:
+        ForRunning(a->gameObject(), [&](Component& c) { c.OnTriggerEnter(*b); });
+        ForRunning(b->gameObject(), [&](Component& c) { c.OnTriggerEnter(*a); });
+        break;
+      case EventKind::TriggerExit:
+        ForRunning(a->gameObject(), [&](Component& c) { c.OnTriggerExit(*b); });
+        ForRunning(b->gameObject(), [&](Component& c) { c.OnTriggerExit(*a); });
+        break;
+      case EventKind::Contact: {
+        const Vec3 va = VelocityOf(*a), vb = VelocityOf(*b);
+        Collision toA{&b->gameObject(), b, vb - va, e.point, e.normal};
+        Collision toB{&a->gameObject(), a, va - vb, e.point, -e.normal};
+        ForRunning(a->gameObject(), [&](Component& c) { c.OnCollisionEnter(toA); });
+        ForRunning(b->gameObject(), [&](Component& c) { c.OnCollisionEnter(toB); });
+        break;
+      }
+    }
+  }
+  im.events.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+namespace {
+
+struct LeafCollector : btDbvt::ICollide {
+  std::vector<btCollisionObject*>* out = nullptr;
+  std::uint32_t mask = 0;
+  void Process(const btDbvtNode* leaf) override {
+    auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    const ColliderProxy* p = ProxyOf(co);
+    if (!p || !(p->co == co)) return;
+    if (!((mask >> p->layer) & 1u)) return;
+    if (out->size() < out->capacity()) out->push_back(co);
+  }
+};
+
+struct TouchCallback : btCollisionWorld::ContactResultCallback {
+  bool touching = false;
+  bool needsCollision(btBroadphaseProxy*) const override { return true; }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
+                           int, int) override {
+    if (cp.getDistance() <= 0.0f) touching = true;
+    return 0;
+  }
+};
+
+}  // namespace
+
+int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, Collider** buffer, int capacity, LayerMask mask) {
+  if (!buffer || capacity <= 0 || radius < 0.0f) return 0;
+  Impl& im = *impl_;
+  im.querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
+  btTransform t;
+  t.setIdentity();
+  t.setOrigin(ToBt(center));
+  im.queryObject.setWorldTransform(t);
+
+  // Broadphase: leaves whose boxes meet the sphere's box, in both of the broadphase's trees.
+  im.candidates.clear();
+  LeafCollector collect;
+  collect.out = &im.candidates;
+  collect.mask = mask.value;
+  const btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(center - Vec3(radius)), ToBt(center + Vec3(radius)));
+  for (btDbvt& set : im.broadphase.m_sets)
+    if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, im.queryStack, collect);
+  // The trees' order depends on how they were balanced; sort by joining order so the same scene
+  // always answers the same way.
+  std::sort(im.candidates.begin(), im.candidates.end(),
+            [](const btCollisionObject* x, const btCollisionObject* y) { return ProxyOf(x)->serial < ProxyOf(y)->serial; });
+
+  // Narrowphase: do the volumes really touch?
+  int count = 0;
+  for (btCollisionObject* co : im.candidates) {
+    if (count >= capacity) break;
+    TouchCallback touch;
+    im.world.contactPairTest(&im.queryObject, co, touch);
+    if (touch.touching) buffer[count++] = ProxyOf(co)->collider;
+  }
+  return count;
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, LayerMask mask,
+                           bool hitTriggers) {
+  const Vec3 dir = math::SafeNormalize(direction);
+  if (dir == Vec3(0.0f) || maxDistance <= 0.0f) return false;
+  struct Closest : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    std::uint32_t layers = 0;
+    bool triggers = false;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      const ColliderProxy* p = ProxyOf(co);
+      if (!p || p->co != co || !((layers >> p->layer) & 1u)) return false;
+      return triggers || !p->trigger;
+    }
+  };
+  const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+  Closest cb(from, to);
+  cb.layers = mask.value;
+  cb.triggers = hitTriggers;
+  impl_->world.rayTest(from, to, cb);
+  if (!cb.hasHit()) return false;
+  hit.collider = ProxyOf(cb.m_collisionObject)->collider;
+  hit.point = FromBt(cb.m_hitPointWorld);
+  hit.normal = FromBt(cb.m_hitNormalWorld);
+  hit.distance = cb.m_closestHitFraction * maxDistance;
+  return true;
+}
+
+}  // namespace cb

@@ -1,0 +1,81 @@
+// PhysicsWorld: the engine's physics on Bullet. Each fixed step it moves static and kinematic
+// colliders to their transforms, simulates, writes dynamic bodies back into their transforms, and then
+// delivers trigger enter/exit and contact callbacks to the running components of both objects.
+// Reach it with world.GetSystem<PhysicsWorld>().
+//
+// Sections: 1. settings  2. queries  3. registration (used by colliders and bodies)
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/scene/System.h"
+#include "platform/scene/TypeInfo.h"
+
+namespace cb {
+
+class Collider;
+class Rigidbody;
+struct ColliderProxy;
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  Vec3 point{0.0f};
+  Vec3 normal{0.0f};
+  float distance = 0.0f;
+};
+
+class PhysicsWorld : public System {
+ public:
+  explicit PhysicsWorld(World& world);
+  ~PhysicsWorld() override;
+  int Order() const override { return 100; }
+  void FixedStep(float fixedDelta) override;
+
+  // -- 1. Settings
+  const Vec3& gravity() const { return gravity_; }  // (0, -9.81, 0) unless set
+  void SetGravity(const Vec3& g);
+  // All layers collide with all by default. Queries ignore this matrix; they take a mask.
+  void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+  bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
+  // -- 2. Queries (no allocation)
+  // Colliders on `mask` layers touching the sphere, triggers included, into `buffer`. Returns the
+  // number written (at most `capacity`); slots past it are left as they were.
+  int OverlapSphere(const Vec3& center, float radius, Collider** buffer, int capacity,
+                    LayerMask mask = LayerMask::Everything());
+  // The nearest collider on `mask` layers hit by the ray within `maxDistance`.
+  bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+               LayerMask mask = LayerMask::Everything(), bool hitTriggers = false);
+
+  // Colliders taking part, in the order they joined.
+  int colliderCount() const { return static_cast<int>(colliders_.size()); }
+  Collider& colliderAt(int i) const;
+
+  // -- 3. Registration
+  void Add(Collider& c);
+  void Remove(Collider& c);  // delivers trigger exits for its current overlaps
+  void Add(Rigidbody& b);
+  void Remove(Rigidbody& b);
+  void Rebuild(Collider& c);  // its volume changed
+  void Rebuild(Rigidbody& b);  // mass, kinematic flag, constraints, gravity or drag changed
+
+ private:
+  struct Impl;
+  friend struct ColliderProxy;
+  friend class Rigidbody;
+  void RebuildObject(GameObject& object);
+  void SyncBeforeStep();
+  void WriteBackAfterStep();
+  void CollectPairs();
+  void Deliver();
+
+  std::unique_ptr<Impl> impl_;
+  Vec3 gravity_{0.0f, -9.81f, 0.0f};
+  std::uint32_t layerMasks_[32];
+  std::vector<ColliderProxy*> colliders_;  // in joining order
+};
+
+}  // namespace cb
