@@ -24,7 +24,7 @@ class UIButton : public Component {
 
   Event<> clicked;
 
-  bool isPressed() const { return pressCount_ > 0; }  // a finger is holding it
+  bool isPressed() const { return pressCount_ > 0; }  // a finger that went down on it is over it
   Color currentTint() const;
   UIGraphic* graphic() const;  // targetGraphic, or the one on this object
 

@@ -110,6 +110,14 @@ void UISystem::OnFingerUp(const Finger& f) {
 void UISystem::AfterUpdate(float) {
   SortCanvases();
   RebuildLayouts();
+  // A held button looks pressed only while its finger is still over it.
+  for (const Press& p : presses_)
+    if (UIButton* b = p.button.Get()) b->pressCount_ = 0;
+  for (const Press& p : presses_) {
+    UIButton* b = p.button.Get();
+    const Finger* f = world().touch().FindFinger(p.finger);
+    if (b && f && ButtonOf(Raycast(f->screenPosition)) == b) ++b->pressCount_;
+  }
 }
 
 void UISystem::RebuildLayouts() {

@@ -173,6 +173,12 @@ TEST(UISystem, TouchThatStartsOnAButtonClicksItAndIsOverTheInterface) {
   EXPECT_TRUE(start.isPressed());
   EXPECT_EQ(start.currentTint(), start.pressedColor);
   EXPECT_EQ(game->counter, 0) << "nothing clicks until the finger lifts";
+  hud.world.touch().QueueMove(0, offButton);
+  hud.world.Step(DT);
+  EXPECT_FALSE(start.isPressed()) << "slid off: it no longer looks pressed";
+  hud.world.touch().QueueMove(0, onButton);
+  hud.world.Step(DT);
+  EXPECT_TRUE(start.isPressed());
   hud.world.touch().QueueUp(0, onButton);
   hud.world.Step(DT);
   EXPECT_EQ(game->counter, 1);
