@@ -1,0 +1,155 @@
+#include "platform/data/BuildSettings.h"
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>  // build.json is JSON
+
+#include "platform/data/DataPath.h"
+
+namespace cb {
+
+using Json = nlohmann::ordered_json;
+
+BuildSettings::BuildSettings() { layers_[0] = "Default"; }
+
+int BuildSettings::LayerIndex(std::string_view name) const {
+  if (name.empty()) return -1;
+  for (int i = 0; i < MAX_LAYERS; ++i)
+    if (layers_[static_cast<std::size_t>(i)] == name) return i;
+  return -1;
+}
+
+bool BuildSettings::HasTag(std::string_view tag) const {
+  if (tag == "Untagged") return true;
+  for (const std::string& t : tags_)
+    if (t == tag) return true;
+  return false;
+}
+
+int BuildSettings::SceneIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < scenes_.size(); ++i)
+    if (scenes_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+int BuildSettings::SceneIndexOfFile(std::string_view file) const {
+  for (std::size_t i = 0; i < scenes_.size(); ++i)
+    if (scenes_[i].file == file) return static_cast<int>(i);
+  return -1;
+}
+
+bool BuildSettings::Load(const std::string& dataRoot, Diagnostics& diag) {
+  const std::string path = (dataRoot.empty() ? std::string(".") : dataRoot) + "/" + FILE_NAME;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;
+  std::string text;
+  if (!ReadTextFile(path, text)) {
+    diag.Add(path, "", "cannot read the file");
+    return false;
+  }
+  return Parse(text, path, dataRoot, diag);
+}
+
+bool BuildSettings::Parse(std::string_view text, const std::string& label, const std::string& dataRoot,
+                          Diagnostics& diag) {
+  const std::size_t before = diag.size();
+  Json doc;
+  try {
+    doc = Json::parse(text.begin(), text.end());
+  } catch (const Json::exception& e) {
+    std::string what = e.what();
+    const std::size_t cut = what.find("] ");
+    diag.Add(label, "", "invalid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
+    return false;
+  }
+  if (!doc.is_object()) {
+    diag.Add(label, "", "expected an object with \"scenes\", \"layers\" and \"tags\"");
+    return false;
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    const std::string& key = it.key();
+    const Json& v = it.value();
+    const std::string ptr = JsonPointer("", key);
+    if (key == "scenes") {
+      if (!v.is_array()) {
+        diag.Add(label, ptr, "expected a list of scenes");
+        continue;
+      }
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        const Json& e = v[i];
+        const std::string ep = JsonPointer(ptr, i);
+        BuildScene s;
+        if (e.is_string()) {
+          s.file = e.get<std::string>();
+        } else if (e.is_object() && e.contains("file") && e["file"].is_string()) {
+          s.file = e["file"].get<std::string>();
+          if (e.contains("name")) {
+            if (!e["name"].is_string()) {
+              diag.Add(label, JsonPointer(ep, "name"), "expected text");
+              continue;
+            }
+            s.name = e["name"].get<std::string>();
+          }
+          for (auto k = e.begin(); k != e.end(); ++k)
+            if (k.key() != "file" && k.key() != "name")
+              diag.Add(label, JsonPointer(ep, k.key()), "unknown key '" + k.key() + "' (a scene has \"name\" and \"file\")");
+        } else {
+          diag.Add(label, ep, "expected a scene file path or {\"name\", \"file\"}");
+          continue;
+        }
+        std::string resolved, error;
+        if (!ResolveDataPath(dataRoot, s.file, resolved, error)) {
+          diag.Add(label, ep, error);
+          continue;
+        }
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(resolved, ec)) diag.Add(label, ep, "no scene file '" + resolved + "'");
+        if (s.name.empty()) s.name = std::filesystem::path(s.file).stem().string();
+        std::string nameError;
+        if (!IsSafeSceneName(s.name, nameError)) {
+          diag.Add(label, ep, nameError);
+          continue;
+        }
+        if (SceneIndex(s.name) >= 0) {
+          diag.Add(label, ep, "a scene named '" + s.name + "' is already in the build list");
+          continue;
+        }
+        scenes_.push_back(std::move(s));
+      }
+    } else if (key == "layers") {
+      if (!v.is_array() || v.size() > MAX_LAYERS) {
+        diag.Add(label, ptr, "expected a list of at most 32 layer names (position = layer number)");
+        continue;
+      }
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_string()) {
+          diag.Add(label, JsonPointer(ptr, i), "expected a layer name (\"\" for an unused layer)");
+          continue;
+        }
+        const std::string name = v[i].get<std::string>();
+        if (!name.empty() && LayerIndex(name) >= 0 && LayerIndex(name) != static_cast<int>(i)) {
+          diag.Add(label, JsonPointer(ptr, i), "layer '" + name + "' is listed twice");
+          continue;
+        }
+        layers_[i] = name;
+      }
+    } else if (key == "tags") {
+      if (!v.is_array()) {
+        diag.Add(label, ptr, "expected a list of tag names");
+        continue;
+      }
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_string() || v[i].get<std::string>().empty()) {
+          diag.Add(label, JsonPointer(ptr, i), "expected a tag name");
+          continue;
+        }
+        tags_.push_back(v[i].get<std::string>());
+      }
+    } else {
+      diag.Add(label, ptr, "unknown key '" + key + "' (build.json has \"scenes\", \"layers\" and \"tags\")");
+    }
+  }
+  return diag.size() == before;
+}
+
+}  // namespace cb

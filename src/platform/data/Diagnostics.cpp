@@ -1,0 +1,45 @@
+#include "platform/data/Diagnostics.h"
+
+#include <algorithm>
+
+namespace cb {
+
+std::string Fault::ToString() const {
+  return file + ": " + (pointer.empty() ? std::string("/") : pointer) + ": " + message;
+}
+
+void Diagnostics::Add(std::string file, std::string pointer, std::string message) {
+  Fault f{std::move(file), std::move(pointer), std::move(message)};
+  const bool seen = std::any_of(faults_.begin(), faults_.end(), [&](const Fault& o) {
+    return o.file == f.file && o.pointer == f.pointer && o.message == f.message;
+  });
+  if (!seen) faults_.push_back(std::move(f));
+}
+
+void Diagnostics::Append(const Diagnostics& other) {
+  for (const Fault& f : other.faults_) Add(f.file, f.pointer, f.message);
+}
+
+std::vector<std::string> Diagnostics::Lines() const {
+  std::vector<std::string> out;
+  out.reserve(faults_.size());
+  for (const Fault& f : faults_) out.push_back(f.ToString());
+  return out;
+}
+
+std::string JsonPointer(std::string_view base, std::string_view key) {
+  std::string out(base);
+  out += '/';
+  for (char c : key) {
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
+  }
+  return out;
+}
+
+std::string JsonPointer(std::string_view base, std::size_t index) {
+  return std::string(base) + "/" + std::to_string(index);
+}
+
+}  // namespace cb

@@ -1,0 +1,37 @@
+// Faults found in scene, prefab and build files, each named by file and JSON pointer:
+// "data/levels/Level 1.json: /objects/3/components/0/speed: expected a number, got text".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cb {
+
+struct Fault {
+  std::string file;     // as the reader should open it ("data/prefabs/door.json")
+  std::string pointer;  // JSON pointer into that file; empty for the whole file
+  std::string message;
+  std::string ToString() const;  // "file: /pointer: message" ("/" stands for the whole file)
+};
+
+class Diagnostics {
+ public:
+  // Adds a fault unless the same one is already listed (a prefab placed twice reports its faults once).
+  void Add(std::string file, std::string pointer, std::string message);
+  void Append(const Diagnostics& other);
+  bool empty() const { return faults_.empty(); }
+  std::size_t size() const { return faults_.size(); }
+  const std::vector<Fault>& faults() const { return faults_; }
+  std::vector<std::string> Lines() const;
+  void Clear() { faults_.clear(); }
+
+ private:
+  std::vector<Fault> faults_;
+};
+
+// Appends one key or index to a JSON pointer, escaping '~' and '/'.
+std::string JsonPointer(std::string_view base, std::string_view key);
+std::string JsonPointer(std::string_view base, std::size_t index);
+
+}  // namespace cb
