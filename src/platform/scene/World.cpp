@@ -28,6 +28,7 @@ World::World(WorldConfig config)
   pendingStart_.reserve(256);
   startBatch_.reserve(256);
   pendingDestroy_.reserve(64);
+  destroyBatch_.reserve(64);
 }
 
 World::~World() {
@@ -195,13 +196,13 @@ void World::MarkDestroyed(GameObject& g) {
 void World::Destroy(GameObject& g) {
   if (g.destroyPending_) return;
   MarkDestroyed(g);
-  pendingDestroy_.push_back(&g);
+  pendingDestroy_.push_back(g.handle());
 }
 
 void World::Destroy(Component& c) {
   if (c.destroyPending_) return;
   c.destroyPending_ = true;
-  pendingDestroy_.push_back(&c);
+  pendingDestroy_.push_back(c.handle());
 }
 
 void World::DestroyImmediate(GameObject& g) { DestroyNow(g); }
@@ -233,8 +234,9 @@ void World::DestroyNow(GameObject& g) {
     for (auto& s : systems_) s->OnDestroyObject(*o);
   }
   for (GameObject* o : order) {
+    if (o->constructing_) std::erase(constructed_, o);
     for (auto& c : o->components_) {
-      if (c->startQueued_) std::erase(pendingStart_, c.get());
+      ForgetStart(*c);
       components_[c->worldIndex_] = nullptr;
     }
     componentsDirty_ = true;
@@ -260,7 +262,7 @@ void World::DestroyNow(Component& c) {
     c.awoken_ = false;
     c.OnDestroy();
   }
-  if (c.startQueued_) std::erase(pendingStart_, &c);
+  ForgetStart(c);
   components_[c.worldIndex_] = nullptr;
   componentsDirty_ = true;
   auto& list = c.gameObject_->components_;
@@ -268,20 +270,24 @@ void World::DestroyNow(Component& c) {
   if (it != list.end()) list.erase(it);
 }
 
+void World::ForgetStart(Component& c) {
+  if (c.startQueued_) std::erase(pendingStart_, &c);
+  // Inside RunStarts the running batch may still list it (a Start destroyed it at once).
+  std::replace(startBatch_.begin(), startBatch_.end(), &c, static_cast<Component*>(nullptr));
+}
+
 void World::FlushDestroyed() {
   while (!pendingDestroy_.empty()) {
-    std::vector<Object*> batch;
-    batch.swap(pendingDestroy_);
-    // Resolve through handles: an entry may already be gone (destroyed with its parent).
-    std::vector<Handle> handles;
-    handles.reserve(batch.size());
-    for (Object* o : batch) handles.push_back(o->handle());
-    for (Handle h : handles) {
-      Object* o = Object::Resolve(h);
+    // OnDestroy may destroy more: those go to the emptied list and make another round.
+    destroyBatch_.clear();
+    destroyBatch_.swap(pendingDestroy_);
+    for (std::size_t i = 0; i < destroyBatch_.size(); ++i) {
+      Object* o = Object::Resolve(destroyBatch_[i]);  // empty when already gone (with its parent, or at once)
       if (!o) continue;
       if (auto* g = dynamic_cast<GameObject*>(o)) DestroyNow(*g);
       else DestroyNow(*static_cast<Component*>(o));
     }
+    destroyBatch_.clear();
   }
   if (!scenesToUnload_.empty()) {
     for (Scene* s : scenesToUnload_) {

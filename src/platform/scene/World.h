@@ -144,6 +144,7 @@ class World {
   void FlushDestroyed();
   void DestroyNow(GameObject& g);
   void DestroyNow(Component& c);
+  void ForgetStart(Component& c);  // drops a component from the start queues before it is freed
   void CompactComponents();
   static void MarkDestroyed(GameObject& g);
   void CopyTree(const GameObject& src, Transform* parent, Scene* scene,
@@ -165,7 +166,8 @@ class World {
   std::vector<Component*> components_;               // creation order; null where destroyed
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;
-  std::vector<Object*> pendingDestroy_;
+  std::vector<Handle> pendingDestroy_;  // handles: an entry may be destroyed at once before the frame ends
+  std::vector<Handle> destroyBatch_;
   std::vector<GameObject*> constructed_;
   std::vector<Scene*> scenesToUnload_;
   int constructionDepth_ = 0;

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+
+#include "platform/core/Statics.h"
 
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
@@ -12,6 +15,25 @@ namespace {
 
 using test::JournalScope;
 using test::Probe;
+
+// A component whose Start and Update run what the test gives it.
+class Actor : public Component {
+ public:
+  std::function<void(Actor&)> onStart, onUpdate;
+  int starts = 0, updates = 0;
+  void Start() override {
+    ++starts;
+    if (onStart) onStart(*this);
+  }
+  void Update() override {
+    ++updates;
+    if (onUpdate) onUpdate(*this);
+  }
+};
+
+// A game static of the kind `Instance` pointers and static lists are.
+int g_instanceCount = 0;
+CB_ON_WORLD_RESET([] { g_instanceCount = 0; });
 
 std::vector<std::string> Only(const std::vector<std::string>& lines, std::initializer_list<const char*> keep) {
   std::vector<std::string> out;
@@ -151,6 +173,92 @@ TEST(World, ComponentsMadeDuringAFrameStartNextFrame) {
   world.Step(0.016f);
   EXPECT_EQ(first->updates, 2);
   EXPECT_EQ(late->updates, 1);
+}
+
+TEST(World, DestroyDuringAnotherObjectsUpdate) {
+  struct Case {
+    const char* what;
+    bool immediate;
+    bool victimFirst;  // the victim's Update comes before the destroyer's in creation order
+  };
+  const Case cases[] = {
+      {"destroy a later object", false, false},
+      {"destroy an earlier object", false, true},
+      {"destroy a later object at once", true, false},
+      {"destroy an earlier object at once", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    GameObject* first = &world.CreateObject("first");
+    GameObject* second = &world.CreateObject("second");
+    GameObject& victim = c.victimFirst ? *first : *second;
+    GameObject& killer = c.victimFirst ? *second : *first;
+    auto* v = victim.AddComponent<Actor>();
+    auto* k = killer.AddComponent<Actor>();
+    Ref<Actor> rv(v);
+    world.Step(0.016f);
+    k->onUpdate = [&](Actor&) {
+      if (c.immediate) world.DestroyImmediate(victim);
+      else world.Destroy(victim);
+      world.CreateObject("made in Update").AddComponent<Actor>();
+    };
+    world.Step(0.016f);
+    EXPECT_FALSE(rv) << "gone at the end of the frame at the latest";
+    EXPECT_EQ(k->updates, 2);
+    EXPECT_EQ(world.objectCount(), 2u);
+  }
+}
+
+TEST(World, DestroyedOnceMoreAtOnceBeforeTheFrameEnds) {
+  World world;
+  GameObject& g = world.CreateObject("g");
+  auto* p = g.AddComponent<Probe>();
+  GameObject& h = world.CreateObject("h");
+  world.Destroy(*p);      // the component, at the end of the frame...
+  world.Destroy(g);       // ...and its object...
+  world.DestroyImmediate(g);  // ...which then goes at once
+  world.Destroy(h);
+  world.DestroyImmediate(h);
+  world.Step(0.016f);  // the pending entries now name nothing: the frame end must skip them
+  EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST(World, ObjectsMadeInStartStartBeforeTheirFirstUpdate) {
+  World world;
+  Actor* made = nullptr;
+  auto* spawner = world.CreateObject("spawner").AddComponent<Actor>();
+  spawner->onStart = [&](Actor&) {
+    made = world.CreateObject("made in Start").AddComponent<Actor>();
+    made->onUpdate = [](Actor& self) { EXPECT_EQ(self.starts, 1) << "Update before Start"; };
+  };
+  world.Step(0.016f);
+  ASSERT_NE(made, nullptr);
+  world.Step(0.016f);
+  world.Step(0.016f);
+  EXPECT_EQ(made->starts, 1);
+  EXPECT_EQ(made->updates, 2);
+}
+
+TEST(World, ABatchStartDestroyingALaterMemberOfTheSameBatch) {
+  World world;
+  auto* first = world.CreateObject("first").AddComponent<Actor>();
+  auto* second = world.CreateObject("second").AddComponent<Actor>();
+  first->onStart = [&](Actor&) { world.DestroyImmediate(second->gameObject()); };
+  world.Step(0.016f);  // the second's queued Start must be skipped, not run on a freed component
+  EXPECT_EQ(first->starts, 1);
+  EXPECT_EQ(world.objectCount(), 1u);
+}
+
+TEST(World, MakingAWorldResetsTheGamesStatics) {
+  {
+    World world;
+    g_instanceCount = 3;
+  }
+  EXPECT_EQ(g_instanceCount, 0) << "the end of a world resets too";
+  g_instanceCount = 5;
+  World world;
+  EXPECT_EQ(g_instanceCount, 0);
 }
 
 }  // namespace

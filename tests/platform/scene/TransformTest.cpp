@@ -1,0 +1,85 @@
+// Parents and children: re-parenting with or without keeping the world pose, child order.
+#include <gtest/gtest.h>
+
+#include "platform/scene/World.h"
+
+namespace cb {
+namespace {
+
+void ExpectNear(const Vec3& a, const Vec3& b, const char* what) {
+  EXPECT_NEAR(glm::distance(a, b), 0.0f, 1e-4f) << what << ": (" << a.x << "," << a.y << "," << a.z << ")";
+}
+
+TEST(Transform, ReparentingKeepsTheWorldPoseOrTheLocalPose) {
+  World world;
+  GameObject& parent = world.CreateObject("parent");
+  parent.transform().SetPosition({10, 0, 0});
+  parent.transform().SetRotation(math::Euler(0, 90, 0));
+  parent.transform().SetLocalScale({2, 2, 2});
+  GameObject& other = world.CreateObject("other");
+  other.transform().SetPosition({0, 5, 0});
+
+  GameObject& child = world.CreateObject("child");
+  child.transform().SetPosition({1, 2, 3});
+  child.transform().SetRotation(math::Euler(0, 45, 0));
+
+  child.transform().SetParent(&parent.transform(), true);
+  ExpectNear(child.transform().position(), {1, 2, 3}, "world position kept");
+  EXPECT_LT(math::Angle(child.transform().rotation(), math::Euler(0, 45, 0)), 1e-3f);
+  ExpectNear(child.transform().lossyScale(), {1, 1, 1}, "world scale kept");
+  // In the parent's frame (its +x is world -z, its +z world +x, twice the size).
+  ExpectNear(child.transform().localPosition(), {-1.5f, 1, -4.5f}, "local position");
+
+  // Without keeping the world pose the local values stay and the object moves with its new parent.
+  const Vec3 local = child.transform().localPosition();
+  child.transform().SetParent(&other.transform(), false);
+  ExpectNear(child.transform().localPosition(), local, "local position kept");
+  ExpectNear(child.transform().position(), other.transform().position() + local, "moved with the parent");
+
+  child.transform().SetParent(nullptr, true);
+  ExpectNear(child.transform().position(), other.transform().position() + local, "back at the root, same place");
+  EXPECT_EQ(child.transform().parent(), nullptr);
+  EXPECT_EQ(child.transform().GetSiblingIndex(), world.activeScene().rootCount() - 1);
+
+  // A point and a direction through the parent and back.
+  const Vec3 p = parent.transform().TransformPoint({1, 0, 0});
+  ExpectNear(p, {10, 0, -2}, "right of the parent, turned and scaled");
+  ExpectNear(parent.transform().InverseTransformPoint(p), {1, 0, 0}, "and back");
+}
+
+TEST(Transform, ChildOrderAndSiblingIndex) {
+  World world;
+  GameObject& root = world.CreateObject("root");
+  Transform& r = root.transform();
+  GameObject* kids[4];
+  for (int i = 0; i < 4; ++i) kids[i] = &world.CreateObject(std::string(1, char('a' + i)), &r);
+  auto order = [&] {
+    std::string s;
+    for (const Transform* t : r.children()) s += t->gameObject().name();
+    return s;
+  };
+  EXPECT_EQ(order(), "abcd");
+  kids[3]->transform().SetAsFirstSibling();
+  EXPECT_EQ(order(), "dabc");
+  kids[0]->transform().SetSiblingIndex(2);
+  EXPECT_EQ(order(), "dbac");
+  kids[1]->transform().SetAsLastSibling();
+  EXPECT_EQ(order(), "dacb");
+  kids[2]->transform().SetSiblingIndex(-5);  // clamped
+  EXPECT_EQ(order(), "cdab");
+  EXPECT_EQ(kids[0]->transform().GetSiblingIndex(), 2);
+  EXPECT_EQ(r.GetChild(0), &kids[2]->transform());
+
+  // Leaving and coming back appends as the last child.
+  kids[2]->transform().SetParent(nullptr);
+  kids[2]->transform().SetParent(&r);
+  EXPECT_EQ(order(), "dabc");
+  EXPECT_EQ(r.Find("a"), &kids[0]->transform());
+  world.CreateObject("hammer", &kids[0]->transform());
+  EXPECT_NE(r.Find("a/hammer"), nullptr);
+  EXPECT_EQ(r.Find("a/missing"), nullptr);
+  EXPECT_TRUE(r.Find("a/hammer")->IsChildOf(r));
+}
+
+}  // namespace
+}  // namespace cb
