@@ -6,6 +6,7 @@
 #include "flow/UIManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
+#include "platform/scene/Scheduler.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "player/Player.h"
@@ -151,21 +152,7 @@ void GameManager::Update() {
     }
   }
 
-  // 3. End-of-run panels waiting for their moment (real time).
-  if (!delayed_.empty()) {
-    const double now = world().time().unscaledTime;
-    for (std::size_t i = 0; i < delayed_.size();) {
-      if (delayed_[i].at <= now) {
-        std::function<void()> fn = std::move(delayed_[i].fn);
-        delayed_.erase(delayed_.begin() + static_cast<std::ptrdiff_t>(i));
-        if (fn) fn();
-      } else {
-        ++i;
-      }
-    }
-  }
-
-  // 4. Deferred calls: a budget of 51 a frame; a call that throws is dropped and the queue goes on.
+  // 3. Deferred calls: a budget of 51 a frame; a call that throws is dropped and the queue goes on.
   FrameFireFuntionsFireCount = 0;
   while (!FrameFireFuntions.empty()) {
     std::function<void()> call = std::move(FrameFireFuntions.front());
@@ -185,7 +172,7 @@ void GameManager::Update() {
 // Run operations
 
 void GameManager::AfterRealSeconds(float seconds, std::function<void()> fn) {
-  delayed_.push_back({world().time().unscaledTime + seconds, std::move(fn)});
+  world().GetSystem<Scheduler>().After(seconds, std::move(fn), /*unscaled=*/true, this);
 }
 
 void GameManager::SendProgression(ProgressionStatus status) {

@@ -8,12 +8,12 @@
 #include <deque>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Analytics.h"
+#include "platform/tween/Tween.h"
 
 namespace cb {
 
@@ -84,6 +84,7 @@ class GameManager : public Component {
   int BonusMult = 0;  // 1 after reset
   float VibrateTime = 0.0f;
   int FrameFireFuntionsFireCount = 0;
+  TweenHandle tweenerLevelFinal;  // end-of-level tween; completed by reset when one runs
 
   int subLevelCount() const { return SubLevelCount < 2 ? 1 : SubLevelCount; }
   int NextLevelIndex() const { return currentLevelIndex + 1; }
@@ -123,12 +124,6 @@ class GameManager : public Component {
   void StopLevelFinalTween();
   // A call `seconds` of real time from now, for the end-of-run panels.
   void AfterRealSeconds(float seconds, std::function<void()> fn);
-
-  struct DelayedCall {
-    double at;  // unscaled time
-    std::function<void()> fn;
-  };
-  std::vector<DelayedCall> delayed_;
 };
 
 }  // namespace cb

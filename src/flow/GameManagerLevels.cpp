@@ -11,7 +11,9 @@ int GameManager::CurrentLevelCoins() const { return 0; }
 
 void GameManager::RefreshLoopedLevels() {}
 
-void GameManager::StopLevelFinalTween() {}
+void GameManager::StopLevelFinalTween() {
+  if (tweenerLevelFinal) tweenerLevelFinal.Complete();
+}
 
 bool GameManager::LoadLevel(int index, std::function<void()> finishLoading) {
   if (isLoading) return false;

@@ -1,10 +1,10 @@
 #include "flow/UIManager.h"
 
-#include <cmath>
-
 #include "flow/GameManager.h"
 #include "platform/core/Statics.h"
 #include "platform/scene/TypeInfo.h"
+#include "platform/ui/FormatNumber.h"
+#include "platform/ui/UIText.h"
 #include "player/Player.h"
 
 namespace cb {
@@ -22,8 +22,13 @@ void UIManager::Reflect(TypeBuilder<UIManager>& t) {
       .Field("FirstFinger", &UIManager::FirstFinger)
       .Field("LastFinger", &UIManager::LastFinger)
       .Field("Line", &UIManager::Line)
+      .Field("t_LevelIndex", &UIManager::t_LevelIndex)
+      .Field("t_currentScore", &UIManager::t_currentScore)
+      .Field("t_FinalScore", &UIManager::t_FinalScore)
+      .Field("t_Multiplicate", &UIManager::t_Multiplicate)
       .Field("onChanged", &UIManager::onChanged)
       .Field("time", &UIManager::time)
+      .Field("player", &UIManager::player)
       .Method("reSetLevelIndex", &UIManager::reSetLevelIndex)
       .Method("HideAll", &UIManager::HideAll)
       .Method("SetScore", &UIManager::SetScore)
@@ -45,19 +50,14 @@ namespace {
 void SetPanel(const Ref<GameObject>& panel, bool on) {
   if (GameObject* g = panel.Get()) g->SetActive(on);
 }
-// Whole numbers rounded half away from zero, at least `digits` digits.
-std::string Whole(float value, int digits) {
-  const long long n = std::llround(static_cast<double>(value));
-  std::string s = std::to_string(n < 0 ? -n : n);
-  while (static_cast<int>(s.size()) < digits) s.insert(s.begin(), '0');
-  return n < 0 ? "-" + s : s;
+void SetLabel(const Ref<UIText>& label, const std::string& text) {
+  if (UIText* t = label.Get()) t->SetText(text);
 }
-void SetLabel(const Ref<UIText>& label, const std::string& text) { (void)label, (void)text; }
 }  // namespace
 
 std::string UIManager::LevelText(int levelIndex) { return "Level " + std::to_string(levelIndex + 1); }
-std::string UIManager::ScoreText(float score) { return Whole(score, 2); }
-std::string UIManager::MultiplicatorText(float mult) { return "x" + Whole(mult, 1); }
+std::string UIManager::ScoreText(float score) { return FormatNumber(score, "00"); }
+std::string UIManager::MultiplicatorText(float mult) { return "x" + FormatNumber(mult, "0"); }
 
 void UIManager::Awake() { Instance = this; }
 

@@ -5,6 +5,7 @@
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
 #include "platform/core/Statics.h"
+#include "platform/physics/Rigidbody.h"  // Ref<Rigidbody> field registration
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 
@@ -19,6 +20,7 @@ void Player::Reflect(TypeBuilder<Player>& t) {
   t.Field("MovementSpeed", &Player::MovementSpeed)
       .Field("v_TurnSmoothness", &Player::v_TurnSmoothness)
       .Field("v_RswipeThreshold", &Player::v_RswipeThreshold)
+      .Field("_rigd", &Player::_rigd)
       .Field("LenghtSwipe", &Player::LenghtSwipe)
       .Field("maxLenght", &Player::maxLenght)
       .Field("v_Sensitivity", &Player::v_Sensitivity)

@@ -150,8 +150,6 @@ class Player : public Entitie, public IHammerUse {
   void SetAnimTrigger(const char* name);
   void FindMainCamera();
 
-  Vec3 bodyVelocity_{0.0f};  // what the body was told, when there is no body to read back
-
   EventHandle fingerDownHandle_;
   EventHandle fingerUpHandle_;
 };

@@ -1,16 +1,38 @@
 // Player: the engine pieces it drives (rigid body, animation controller, main camera, interface test).
 #include "player/Player.h"
 
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
+#include "platform/ui/UISystem.h"
+#include "platform/visual/Camera.h"
 
 namespace cb {
 
-void Player::FindMainCamera() {}
-bool Player::PointerOverUI(Vec2 screenPosition) const { return false; }
-void Player::SetBodyVelocity(const Vec3& velocity) { bodyVelocity_ = velocity; }
-Vec3 Player::BodyVelocity() const { return bodyVelocity_; }
-void Player::SetBodyKinematic(bool kinematic) {}
-void Player::FreezeBodyToGroundPlane() {}
+void Player::FindMainCamera() { cam = Camera::main(world()); }
+
+bool Player::PointerOverUI(Vec2 screenPosition) const {
+  const UISystem* ui = world().FindSystem<UISystem>();
+  return ui && ui->IsPointerOverUI(screenPosition);
+}
+
+void Player::SetBodyVelocity(const Vec3& velocity) {
+  if (Rigidbody* body = _rigd.Get()) body->SetVelocity(velocity);
+}
+
+Vec3 Player::BodyVelocity() const {
+  const Rigidbody* body = _rigd.Get();
+  return body ? body->velocity() : Vec3(0.0f);
+}
+
+void Player::SetBodyKinematic(bool kinematic) {
+  if (Rigidbody* body = _rigd.Get()) body->SetIsKinematic(kinematic);
+}
+
+// The character slides in the ground plane and is turned by code only.
+void Player::FreezeBodyToGroundPlane() {
+  if (Rigidbody* body = _rigd.Get()) body->SetConstraints(Rigidbody::FREEZE_POSITION_Y | Rigidbody::FREEZE_ROTATION);
+}
+
 void Player::SetAnimFloat(const char* name, float value) {}
 void Player::SetAnimTrigger(const char* name) {}
 

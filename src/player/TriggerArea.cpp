@@ -1,5 +1,6 @@
 #include "player/TriggerArea.h"
 
+#include "platform/physics/BoxCollider.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace cb {
@@ -14,8 +15,8 @@ void TriggerArea::Reflect(TypeBuilder<TriggerArea>& t) {
       .Method("OnExitTrigger", &TriggerArea::OnExitTrigger);
 }
 
-void TriggerArea::OnTriggerEnter(Collider& other) {}
-void TriggerArea::OnTriggerExit(Collider& other) {}
+void TriggerArea::OnTriggerEnter(Collider& other) { Enter(other.gameObject()); }
+void TriggerArea::OnTriggerExit(Collider& other) { Leave(other.gameObject()); }
 
 void TriggerArea::Enter(const GameObject& other) {
   if (OnEntered || !other.CompareTag(v_TriggerTag)) return;

@@ -10,13 +10,14 @@
 
 namespace cb {
 
+class BoxCollider;
 class GameObject;
 
 class TriggerArea : public Component {
   CB_COMPONENT(TriggerArea, Component)
  public:
   std::string v_TriggerTag = "Player";  // only colliders carrying this tag count
-  Ref<Component> boxCollider;           // the zone's volume; the logic does not read it
+  Ref<BoxCollider> boxCollider;         // the zone's volume; the logic does not read it
   Event<> Triggered;                    // the zone became occupied
   Event<> Exit;                         // the zone became free
   bool OnEntered = false;               // occupied; kept while the zone is switched off

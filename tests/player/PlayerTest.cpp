@@ -1,8 +1,17 @@
 // The player's floating joystick, the move vector against the camera preset, and starting/resetting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "camera/CameraManager.h"
 #include "flow/GameManager.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UISystem.h"
 #include "platform/scene/World.h"
 #include "player/Player.h"
 
@@ -19,7 +28,16 @@ struct Stage {
   GameObject& preset = world.CreateObject("Preset0", &rig->transform());
   Player* player = world.CreateObject("Player").AddComponent<Player>();
 
-  Stage() {
+  explicit Stage(bool withBody = false) {
+    if (withBody) {
+      auto* capsule = player->gameObject().AddComponent<CapsuleCollider>();
+      capsule->radius = 0.4f;
+      capsule->height = 1.8f;
+      capsule->center = Vec3(0.0f, 0.9f, 0.0f);
+      auto* body = player->gameObject().AddComponent<Rigidbody>();
+      body->SetUseGravity(false);
+      player->_rigd = body;
+    }
     world.touch().SetScreenSize({WIDTH, 1920.0f});
     rig->PositionsIndexs.push_back(&preset.transform());
     Frames(1);
@@ -152,6 +170,58 @@ TEST(Player, MovingTurnsTheCharacterAndStillFingerKeepsItsFacing) {
   const Vec3 facing = s.player->transform().forward();
   EXPECT_NEAR(facing.x, 1.0f, 1e-3f);
   EXPECT_NEAR(facing.z, 0.0f, 1e-2f);
+}
+
+TEST(Player, TheBodyMovesAlongTheMoveVectorAtMostAtMovementSpeed) {
+  Stage s(/*withBody=*/true);
+  s.player->maxLenght = 0.1f;
+  s.player->LenghtSwipe = 5000.0f;
+  s.player->reset();
+  s.player->StartMoving();
+  s.Down(0, {500.0f, 500.0f});
+  s.Move(0, {500.0f, 1500.0f});  // far past full deflection, straight up the screen
+  float fastest = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    s.Frames(1);
+    fastest = std::max(fastest, glm::length(s.player->_rigd->velocity()));
+  }
+  const Vec3 p = s.player->transform().position();
+  EXPECT_GT(p.x, 3.0f) << "finger up moves along R (+x with the identity preset)";
+  EXPECT_NEAR(p.z, 0.0f, 1e-3f);
+  EXPECT_NEAR(p.y, 0.0f, 1e-4f) << "held in the ground plane";
+  EXPECT_LE(fastest, s.player->MovementSpeed + 1e-3f);
+  EXPECT_TRUE(s.player->IsDynWalking);
+
+  s.Up(0, {500.0f, 1500.0f});
+  s.Frames(2);
+  EXPECT_FALSE(s.player->IsDynWalking) << "the velocity is zeroed the frame after the finger lifts";
+
+  s.player->StopMoving();
+  EXPECT_TRUE(s.player->_rigd->isKinematic());
+  EXPECT_FALSE(s.player->isMoving);
+}
+
+TEST(Player, ATouchThatStartsOnAButtonNeverSteers) {
+  Stage s(/*withBody=*/true);
+  auto* canvas = s.world.CreateObject("HUD").AddComponent<Canvas>();
+  GameObject& g = s.world.CreateObject("StartButton", &canvas->transform());
+  auto* rt = g.AddComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+  rt->sizeDelta = {400.0f, 400.0f};
+  g.AddComponent<UIImage>();
+  g.AddComponent<UIButton>();
+  s.world.GetSystem<UISystem>();
+  s.player->maxLenght = 0.1f;
+  s.player->StartMoving();
+  s.Frames(1);
+
+  const Vec2 centre{WIDTH / 2.0f, 960.0f};
+  s.Down(0, centre);
+  EXPECT_FALSE(s.player->FingerOld);
+  s.Move(0, centre + Vec2(400.0f, 400.0f));  // dragged off the button onto the playfield
+  s.Frames(10);
+  EXPECT_EQ(s.player->swipeChange, Vec3(0.0f));
+  EXPECT_LT(glm::length(s.player->transform().position()), 1e-4f);
 }
 
 TEST(Player, StartMovingWritesTheTutorialMarkOnceOnTheFirstLevel) {

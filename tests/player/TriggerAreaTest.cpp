@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
 #include "player/AnimationEventRelay.h"
 #include "player/Entitie.h"
@@ -70,6 +73,48 @@ TEST(TriggerArea, OneOccupancyBitNotACountAndKeptWhileSwitchedOff) {
   z.area->gameObject().SetActive(false);
   z.area->gameObject().SetActive(true);
   EXPECT_TRUE(z.area->OnEntered);
+}
+
+TEST(TriggerArea, WalkingThroughThePhysicsVolumeFiresOnceEachWay) {
+  World world;
+  GameObject& zoneObject = world.CreateObject("Zone");
+  zoneObject.transform().SetPosition({0.0f, 1.0f, 5.0f});
+  auto* box = zoneObject.AddComponent<BoxCollider>();
+  box->size = Vec3(2.0f);
+  box->isTrigger = true;
+  auto* area = zoneObject.AddComponent<TriggerArea>();
+  area->boxCollider = box;
+  int triggered = 0, exits = 0;
+  area->Triggered.Add([&] { ++triggered; });
+  area->Exit.Add([&] { ++exits; });
+
+  auto walker = [&](const char* name, const char* tag, float x) -> Rigidbody& {
+    GameObject& g = world.CreateObject(name);
+    g.SetTag(tag);
+    g.transform().SetPosition({x, 0.0f, 0.0f});
+    auto* capsule = g.AddComponent<CapsuleCollider>();
+    capsule->radius = 0.3f;
+    capsule->height = 1.8f;
+    capsule->center = Vec3(0.0f, 0.9f, 0.0f);
+    auto* rb = g.AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetConstraints(Rigidbody::FREEZE_POSITION_Y | Rigidbody::FREEZE_ROTATION);
+    return *rb;
+  };
+  Rigidbody& player = walker("Player", "Player", -0.4f);
+  Rigidbody& inmate = walker("Inmate", "Untagged", 0.4f);
+  bool occupiedMidway = false;
+  for (int i = 0; i < 150; ++i) {
+    player.SetVelocity({0.0f, 0.0f, 4.0f});
+    inmate.SetVelocity({0.0f, 0.0f, 4.0f});
+    world.Step(0.02f);
+    if (i == 62) occupiedMidway = area->OnEntered;  // z = 5, the zone's centre
+  }
+  EXPECT_TRUE(occupiedMidway);
+  ASSERT_GT(player.transform().position().z, 8.0f);
+  EXPECT_EQ(triggered, 1);
+  EXPECT_EQ(exits, 1);
+  EXPECT_FALSE(area->OnEntered);
 }
 
 TEST(TriggerArea, CustomTagFilter) {
