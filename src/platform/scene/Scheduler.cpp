@@ -253,10 +253,16 @@ void Scheduler::Resume(std::uint32_t slot) {
         p.child = {};
         tasks_[slot].routine = h;
         continue;
-      case Routine::promise_type::Wait::Scaled: Schedule(slot, Clock::Scaled, p.seconds); return;
-      case Routine::promise_type::Wait::Unscaled: Schedule(slot, Clock::Unscaled, p.seconds); return;
+      case Routine::promise_type::Wait::Scaled:
+        Schedule(slot, Clock::Scaled, p.seconds);
+        return;
+      case Routine::promise_type::Wait::Unscaled:
+        Schedule(slot, Clock::Unscaled, p.seconds);
+        return;
       case Routine::promise_type::Wait::Frame:
-      case Routine::promise_type::Wait::None: ScheduleNextFrame(slot); return;
+      case Routine::promise_type::Wait::None:
+        ScheduleNextFrame(slot);
+        return;
     }
   }
 }
@@ -279,7 +285,7 @@ void Scheduler::Run(const Timer& timer) {
   switch (t.kind) {
     case Kind::Call: {
       std::function<void()> fn = std::move(t.fn);  // moving a std::function does not allocate
-      Release(timer.slot);  // the call may schedule itself again
+      Release(timer.slot);                         // the call may schedule itself again
       try {
         fn();
       } catch (const std::exception& e) {

@@ -154,14 +154,14 @@ class Scheduler final : public System {
   struct Task {
     std::uint32_t generation = 1;
     bool live = false;
-    bool running = false;         // a routine inside resume(): stopping it is deferred to its next wait
+    bool running = false;  // a routine inside resume(): stopping it is deferred to its next wait
     bool stopRequested = false;
     bool hasOwner = false;
     Kind kind = Kind::Call;
-    Ref<Component> owner;          // the call's owner, the invoke's target or the routine's owner
-    std::function<void()> fn;      // Call
+    Ref<Component> owner;                // the call's owner, the invoke's target or the routine's owner
+    std::function<void()> fn;            // Call
     const MethodInfo* method = nullptr;  // Invoke
-    Routine::Handle routine;       // Routine: the innermost routine running
+    Routine::Handle routine;             // Routine: the innermost routine running
   };
   struct Timer {
     double due;
@@ -185,16 +185,16 @@ class Scheduler final : public System {
   template <class Pred>
   void StopWhere(Pred pred);
 
-  std::vector<Task> tasks_;             // slot i + 1 of a handle is tasks_[i]
+  std::vector<Task> tasks_;  // slot i + 1 of a handle is tasks_[i]
   std::vector<std::uint32_t> free_;
-  std::vector<Timer> scaled_;           // min-heaps by (due, order)
+  std::vector<Timer> scaled_;  // min-heaps by (due, order)
   std::vector<Timer> unscaled_;
-  std::vector<Timer> nextFrame_;        // routines waiting for the next pass
-  std::vector<Timer> frameBatch_;       // the NextFrame waiters of the running pass
+  std::vector<Timer> nextFrame_;                   // routines waiting for the next pass
+  std::vector<Timer> frameBatch_;                  // the NextFrame waiters of the running pass
   std::vector<std::pair<Clock, Timer>> incoming_;  // asked for during a pass: joins the heaps after it
   std::uint64_t nextOrder_ = 0;
   std::size_t liveCount_ = 0;
-  std::size_t ownedCount_ = 0;          // live tasks with an owner (skips the scans when 0)
+  std::size_t ownedCount_ = 0;  // live tasks with an owner (skips the scans when 0)
   bool inPass_ = false;
 };
 

@@ -15,7 +15,7 @@ TEST(Curve, HermiteSegmentsPassThroughKeysAndFollowTheirSlopes) {
   };
   const Curve flatEnds({{0, 0, 0, 0}, {1, 1, 0, 0}});
   const Curve steepStart({{0, 0, 0, 2}, {1, 1, 0, 0}});
-  const Curve wide({{0, 0, 0, 0}, {2, 2, 0, 0}});  // slopes are per unit of time, not per segment
+  const Curve wide({{0, 0, 0, 0}, {2, 2, 0, 0}});         // slopes are per unit of time, not per segment
   const Curve slopedWide({{0, 0, 0, 1}, {2, 0, -1, 0}});  // a hump: up, then down into the end
   const Curve three({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}});
   const Case cases[] = {

@@ -14,9 +14,9 @@ TEST(Event, HandlersChangedDuringAFiringTakeEffectSafely) {
   EventHandle a, b, c, added;
   a = e.Add([&] {
     log += "a";
-    e.Remove(a);  // removes itself: still finishes this call
+    e.Remove(a);                         // removes itself: still finishes this call
     added = e.Add([&] { log += "n"; });  // runs from the next firing on
-    e.Remove(c);                          // a later handler is skipped at once
+    e.Remove(c);                         // a later handler is skipped at once
   });
   b = e.Add([&] { log += "b"; });
   c = e.Add([&] { log += "c"; });

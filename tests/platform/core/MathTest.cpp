@@ -43,13 +43,11 @@ TEST(Math, EulerAnglesGiveBackTheSameRotation) {
     Vec3 expected;  // in 0..360
   };
   const Case cases[] = {
-      {{30, 45, 60}, {30, 45, 60}},
-      {{-30, 200, -10}, {330, 200, 350}},
-      {{0, 0, 0}, {0, 0, 0}},
-      {{0, 720 + 15, 0}, {0, 15, 0}},
-      {{120, 0, 0}, {60, 180, 180}},  // pitch past vertical reads as a flipped yaw and roll
-      {{90, 30, 0}, {90, 30, 0}},     // straight down: the whole turn is a yaw
-      {{-90, 30, 0}, {270, 30, 0}},   // straight up
+      {{30, 45, 60}, {30, 45, 60}},   {{-30, 200, -10}, {330, 200, 350}}, {{0, 0, 0}, {0, 0, 0}},
+      {{0, 720 + 15, 0}, {0, 15, 0}}, {{120, 0, 0}, {60, 180, 180}},  // pitch past vertical reads as a flipped yaw and
+                                                                      // roll
+      {{90, 30, 0}, {90, 30, 0}},                                     // straight down: the whole turn is a yaw
+      {{-90, 30, 0}, {270, 30, 0}},                                   // straight up
   };
   for (const Case& c : cases) {
     const Vec3 out = EulerAngles(Euler(c.in));
@@ -70,10 +68,8 @@ TEST(Math, LookRotationAimsForwardAndKeepsUpAsCloseAsItCan) {
     Vec3 up;
   };
   const Case cases[] = {
-      {"along +x", {3, 0, 0}, Up()},
-      {"down and back", {0, -1, -1}, Up()},
-      {"any direction", {1, 2, -3}, Up()},
-      {"forward parallel to up", {0, 5, 0}, Up()},
+      {"along +x", {3, 0, 0}, Up()},       {"down and back", {0, -1, -1}, Up()},
+      {"any direction", {1, 2, -3}, Up()}, {"forward parallel to up", {0, 5, 0}, Up()},
       {"tilted up", {0, 0, 1}, {1, 1, 0}},
   };
   for (const Case& c : cases) {

@@ -35,7 +35,8 @@ TEST(Scheduler, DelaysCountScaledOrRealTime) {
   world.time().timeScale = 0.25f;
   long long scaledAt = 0, realAt = 0, zeroAt = 0, chainedAt = 0;
   s.After(1.0f, [&] { scaledAt = FrameNow(world); });
-  s.After(1.0f, [&] { realAt = FrameNow(world); }, /*unscaled=*/true);
+  s.After(
+      1.0f, [&] { realAt = FrameNow(world); }, /*unscaled=*/true);
   // A zero delay runs in this frame's pass; one asked for from inside a pass waits for the next.
   s.After(0.0f, [&] {
     zeroAt = FrameNow(world);
@@ -53,7 +54,8 @@ TEST(Scheduler, DelaysCountScaledOrRealTime) {
   world.time().timeScale = 0.0f;
   bool scaled = false, real = false;
   s.After(0.05f, [&] { scaled = true; });
-  s.After(0.05f, [&] { real = true; }, true);
+  s.After(
+      0.05f, [&] { real = true; }, true);
   for (int i = 0; i < 20; ++i) world.Step(DT);
   EXPECT_FALSE(scaled);
   EXPECT_TRUE(real);
@@ -120,7 +122,8 @@ TEST(Scheduler, OwnedCallsAndInvokesAreDroppedWithTheirOwner) {
   auto* lone = b.AddComponent<Probe>();
   auto* survivor = world.CreateObject("c").AddComponent<Probe>();
   int ran = 0;
-  s.After(0.5f, [&] { ++ran; }, false, owner);
+  s.After(
+      0.5f, [&] { ++ran; }, false, owner);
   s.Invoke(*owner, "Poke", 0.5f);
   s.Invoke(*lone, "Poke", 0.5f);
   s.Invoke(*survivor, "Poke", 0.5f);
@@ -201,9 +204,10 @@ TEST(Scheduler, RoutinesStopByHandleByOwnerAndWithTheirObject) {
     bool restartAfterReactivation;
   };
   const Case cases[] = {
-      {"stopped by handle", [](World&, Scheduler& sch, GameObject&, Probe&, TaskHandle& h) { sch.StopRoutine(h); }, false},
-      {"stop all on the owner", [](World&, Scheduler& sch, GameObject&, Probe& p, TaskHandle&) { sch.StopAllRoutines(p); },
+      {"stopped by handle", [](World&, Scheduler& sch, GameObject&, Probe&, TaskHandle& h) { sch.StopRoutine(h); },
        false},
+      {"stop all on the owner",
+       [](World&, Scheduler& sch, GameObject&, Probe& p, TaskHandle&) { sch.StopAllRoutines(p); }, false},
       {"object deactivated, then active again",
        [](World&, Scheduler&, GameObject& g, Probe&, TaskHandle&) {
          g.SetActive(false);
@@ -211,12 +215,14 @@ TEST(Scheduler, RoutinesStopByHandleByOwnerAndWithTheirObject) {
        },
        true},
       {"parent deactivated",
-       [](World&, Scheduler&, GameObject& g, Probe&, TaskHandle&) { g.transform().parent()->gameObject().SetActive(false); },
+       [](World&, Scheduler&, GameObject& g, Probe&, TaskHandle&) {
+         g.transform().parent()->gameObject().SetActive(false);
+       },
        false},
       {"object destroyed at the end of the frame",
        [](World& w, Scheduler&, GameObject& g, Probe&, TaskHandle&) { w.Destroy(g); }, false},
-      {"object destroyed at once", [](World& w, Scheduler&, GameObject& g, Probe&, TaskHandle&) { w.DestroyImmediate(g); },
-       false},
+      {"object destroyed at once",
+       [](World& w, Scheduler&, GameObject& g, Probe&, TaskHandle&) { w.DestroyImmediate(g); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

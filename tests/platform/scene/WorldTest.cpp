@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "platform/core/Statics.h"
-
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "support/Probe.h"
@@ -63,7 +62,8 @@ TEST(World, LifecycleOrderAcrossTwoFramesAndDestruction) {
   world.Destroy(g);
   EXPECT_TRUE(j.lines.empty());
   world.Step(1.0f / 60.0f);
-  EXPECT_EQ(Only(j.lines, {"OnDisable", "OnDestroy"}), (std::vector<std::string>{"probe.OnDisable", "probe.OnDestroy"}));
+  EXPECT_EQ(Only(j.lines, {"OnDisable", "OnDestroy"}),
+            (std::vector<std::string>{"probe.OnDisable", "probe.OnDestroy"}));
   (void)p;
 }
 
@@ -151,6 +151,26 @@ TEST(World, TemplateCopyPointsInternalReferencesIntoTheCopy) {
   EXPECT_EQ(handProbe->counter, 0);
 }
 
+TEST(World, TemplateCopiesUnderAParentTakeTheWorldPoseOrKeepTheirLocalPose) {
+  World world;
+  GameObject& tmpl = world.CreateObject("coin", nullptr, &world.templateStore());
+  tmpl.transform().SetLocalPosition({0, 1, 0});
+  GameObject& holder = world.CreateObject("holder");
+  holder.transform().SetPosition({5, 0, 0});
+  holder.transform().SetRotation(math::Euler(0, 90, 0));
+
+  GameObject& placed = world.Instantiate(tmpl, Vec3(1, 2, 3), math::Euler(0, 45, 0), &holder.transform());
+  EXPECT_EQ(placed.transform().parent(), &holder.transform());
+  EXPECT_NEAR(glm::distance(placed.transform().position(), Vec3(1, 2, 3)), 0.0f, 1e-4f);
+  EXPECT_LT(math::Angle(placed.transform().rotation(), math::Euler(0, 45, 0)), 1e-3f);
+  EXPECT_FALSE(placed.isTemplate());
+
+  GameObject& local = world.Instantiate(tmpl, &holder.transform());
+  EXPECT_NEAR(glm::distance(local.transform().localPosition(), Vec3(0, 1, 0)), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(local.transform().position(), Vec3(5, 1, 0)), 0.0f, 1e-4f);
+  EXPECT_EQ(holder.transform().childCount(), 2);
+}
+
 TEST(World, ExactTypeAndMethodsByName) {
   World world;
   GameObject& g = world.CreateObject("g");
@@ -199,8 +219,10 @@ TEST(World, DestroyDuringAnotherObjectsUpdate) {
     Ref<Actor> rv(v);
     world.Step(0.016f);
     k->onUpdate = [&](Actor&) {
-      if (c.immediate) world.DestroyImmediate(victim);
-      else world.Destroy(victim);
+      if (c.immediate)
+        world.DestroyImmediate(victim);
+      else
+        world.Destroy(victim);
       world.CreateObject("made in Update").AddComponent<Actor>();
     };
     world.Step(0.016f);
@@ -215,8 +237,8 @@ TEST(World, DestroyedOnceMoreAtOnceBeforeTheFrameEnds) {
   GameObject& g = world.CreateObject("g");
   auto* p = g.AddComponent<Probe>();
   GameObject& h = world.CreateObject("h");
-  world.Destroy(*p);      // the component, at the end of the frame...
-  world.Destroy(g);       // ...and its object...
+  world.Destroy(*p);          // the component, at the end of the frame...
+  world.Destroy(g);           // ...and its object...
   world.DestroyImmediate(g);  // ...which then goes at once
   world.Destroy(h);
   world.DestroyImmediate(h);

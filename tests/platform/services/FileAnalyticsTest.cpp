@@ -43,7 +43,8 @@ TEST(FileAnalytics, AppendsOneJsonLinePerEventWithTheClockTime) {
   const std::vector<nlohmann::json> lines = ReadLines(file);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], nlohmann::json::parse(R"({"time":0.0,"event":"initialize"})"));
-  EXPECT_EQ(lines[1], nlohmann::json::parse(R"({"time":12.5,"event":"progression","status":"start","progression":"0"})"));
+  EXPECT_EQ(lines[1],
+            nlohmann::json::parse(R"({"time":12.5,"event":"progression","status":"start","progression":"0"})"));
   EXPECT_EQ(lines[2]["status"], "complete");
   EXPECT_DOUBLE_EQ(lines[2]["time"].get<double>(), 30.25);
   EXPECT_EQ(lines[3]["status"], "fail");

@@ -94,8 +94,10 @@ TEST(Store, BothBackendsKeepIntsAndTextsByKey) {
         {"key with spaces and unicode", "clé de test", true, 7, ""},
     };
     for (const Case& c : cases) {
-      if (c.isInt) s->SetInt(c.key, c.i);
-      else s->SetString(c.key, c.text);
+      if (c.isInt)
+        s->SetInt(c.key, c.i);
+      else
+        s->SetString(c.key, c.text);
     }
     // Overwrite, including an int key turned to text and back.
     s->SetInt("Coins", 1300);
@@ -230,8 +232,10 @@ TEST(Store, DefaultSavePathFollowsXdgDataHome) {
   EXPECT_EQ(DefaultSavePath(), (dir.path / ".local" / "share" / "cellblock" / "save.db").string());
 
   if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-  if (oldHome) setenv("HOME", savedHome.c_str(), 1);
-  else unsetenv("HOME");
+  if (oldHome)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
 }
 
 TEST(Store, SqliteKeepsEveryReturnedWriteWhenTheGameIsKilled) {
