@@ -73,6 +73,15 @@ struct Reader {
     return true;
   }
 
+  // A misspelt key would otherwise be dropped without a word.
+  void OnlyKeys(const json& obj, const std::string& at, std::initializer_list<const char*> known) {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      bool ok = false;
+      for (const char* k : known) ok = ok || it.key() == k;
+      if (!ok) Fail(at + "/" + it.key(), "unknown key");
+    }
+  }
+
   const json* Array(const json& obj, const std::string& at, const char* key) {
     const json* v = Member(obj, at, key, false);
     if (v && !v->is_array()) {
@@ -148,6 +157,8 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
     return nullptr;
   }
 
+  r.OnlyKeys(root, "", {"parameters", "states", "anyStateTransitions", "defaultState"});
+
   // Parameters.
   if (const json* params = r.Array(root, "", "parameters")) {
     for (std::size_t i = 0; i < params->size(); ++i) {
@@ -157,6 +168,7 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
         r.Fail(at, "must be an object {name, type, default}");
         continue;
       }
+      r.OnlyKeys(p, at, {"name", "type", "default"});
       AnimatorParameter param;
       std::string type;
       if (!r.Text(p, at, "name", param.name, true) || !r.Text(p, at, "type", type, true)) continue;
@@ -215,6 +227,8 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
         r.Fail(tat, "must be an object {to, conditions, hasExitTime, exitTime}");
         continue;
       }
+      if (fromAny) r.OnlyKeys(t, tat, {"to", "conditions", "hasExitTime", "exitTime", "canTransitionToSelf"});
+      else r.OnlyKeys(t, tat, {"to", "conditions", "hasExitTime", "exitTime"});
       AnimatorTransition tr;
       std::string to;
       if (!r.Text(t, tat, "to", to, true)) continue;
@@ -232,6 +246,7 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
             r.Fail(cat, "must be an object {parameter, mode, threshold}");
             continue;
           }
+          r.OnlyKeys(cj, cat, {"parameter", "mode", "threshold"});
           AnimatorCondition cond;
           std::string name, mode = "If";
           if (!r.Text(cj, cat, "parameter", name, true)) continue;
@@ -270,6 +285,7 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
       if (!s.is_object()) continue;
       const std::string at = "/states/" + std::to_string(i);
       AnimatorState& state = c->states_[i];
+      r.OnlyKeys(s, at, {"name", "length", "loop", "speed", "events", "transitions"});
       if (r.Number(s, at, "length", state.length) && !(state.length > 0.0f))
         r.Fail(at + "/length", "must be more than 0 seconds");
       r.Bool(s, at, "loop", state.loop);
@@ -283,6 +299,7 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
             r.Fail(eat, "must be an object {time, function, intParameter}");
             continue;
           }
+          r.OnlyKeys(e, eat, {"time", "function", "intParameter", "floatParameter", "stringParameter"});
           AnimationEvent ev;
           if (!r.Number(e, eat, "time", ev.time, true) || !r.Text(e, eat, "function", ev.function, true)) continue;
           if (ev.time < 0.0f || ev.time > state.length)

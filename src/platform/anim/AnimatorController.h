@@ -2,6 +2,20 @@
 // parameters with their types and defaults, states with a clip of a length (looping or not) and the
 // animation events on it, and transitions on parameter conditions, from a state or from any state.
 // Controllers are shared: every Animator that names the same file reads one copy.
+//
+// The file, every key but the names optional:
+//   { "parameters": [ {"name": "Punch", "type": "bool", "default": false} ],   // float, int, bool, trigger
+//     "defaultState": "Idle",                                                    // else the first state
+//     "states": [ { "name": "Idle", "length": 1.0, "loop": true, "speed": 1,
+//                   "events": [ {"time": 0.4, "function": "OnPunch", "intParameter": 2} ],
+//                   "transitions": [ {"to": "Punch", "conditions": [{"parameter": "Punch", "mode": "If"}],
+//                                     "hasExitTime": false, "exitTime": 1} ] } ],
+//     "anyStateTransitions": [ {"to": "Busted", "conditions": [{"parameter": "Busted", "mode": "If"}],
+//                               "canTransitionToSelf": false} ] }
+// Condition modes: If / IfNot (bools, triggers), Greater / Less (numbers), Equals / NotEqual (ints);
+// "threshold" is the number compared with. Events also take "floatParameter" and "stringParameter".
+// Each step at most one transition fires: any-state ones first, then the state's own, in file order; a
+// trigger in a fired transition's conditions is reset. States switch at once (no cross-fades).
 #pragma once
 
 #include <memory>

@@ -202,6 +202,7 @@ TEST(Animator, BadControllerFilesNameTheFileAndPlace) {
        R"({"parameters": [{"name": "B", "type": "bool"}], "states": [{"name": "A", "transitions": [
          {"to": "A", "conditions": [{"parameter": "B", "mode": "Greater"}]}]}]})",
        "bad.json: /states/0/transitions/0/conditions/0/mode: a bool or trigger is tested with If or IfNot"},
+      {"misspelt key", R"({"states": [{"name": "A", "lenght": 2}]})", "bad.json: /states/0/lenght: unknown key"},
   };
   for (const Case& c : cases) {
     std::string error;
