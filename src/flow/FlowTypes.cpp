@@ -1,6 +1,11 @@
 #include "flow/FlowTypes.h"
 
 #include "flow/GameManager.h"
+#include "flow/InstructionsHandler.h"
+#include "flow/LookAtCam.h"
+#include "flow/RotateUI.h"
+#include "flow/SlowmoToggler.h"
+#include "flow/StartWaving.h"
 #include "flow/UIManager.h"
 
 namespace cb {
@@ -9,6 +14,11 @@ namespace cb {
 void RegisterFlowTypes() {
   GameManager::StaticType();
   UIManager::StaticType();
+  SlowmoToggler::StaticType();
+  StartWaving::StaticType();
+  RotateUI::StaticType();
+  InstructionsHandler::StaticType();
+  LookAtCam::StaticType();
 }
 
 }  // namespace cb

@@ -4,6 +4,7 @@
 #include "camera/CameraManager.h"
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
+#include "platform/anim/Animator.h"    // Ref<Animator> field registration
 #include "platform/core/Statics.h"
 #include "platform/physics/Rigidbody.h"  // Ref<Rigidbody> field registration
 #include "platform/scene/TypeInfo.h"
@@ -21,6 +22,7 @@ void Player::Reflect(TypeBuilder<Player>& t) {
       .Field("v_TurnSmoothness", &Player::v_TurnSmoothness)
       .Field("v_RswipeThreshold", &Player::v_RswipeThreshold)
       .Field("_rigd", &Player::_rigd)
+      .Field("animator", &Player::animator)
       .Field("LenghtSwipe", &Player::LenghtSwipe)
       .Field("maxLenght", &Player::maxLenght)
       .Field("v_Sensitivity", &Player::v_Sensitivity)

@@ -152,6 +152,7 @@ class Player : public Entitie, public IHammerUse {
 
   EventHandle fingerDownHandle_;
   EventHandle fingerUpHandle_;
+  int movementSpeedParam_ = -1;  // the controller's id of "MovementSpeed", looked up once found
 };
 
 }  // namespace cb
