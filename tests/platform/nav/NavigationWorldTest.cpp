@@ -1,0 +1,173 @@
+// Navigation mesh, removable obstacles and agents on a headless world at 60 frames a second.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshObstacle.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/NavigationWorld.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/scene/World.h"
+
+namespace cb {
+namespace {
+
+constexpr float DT = 1.0f / 60.0f;
+
+// A 20 x 20 yard centred on the origin.
+NavMeshSurface& Yard(World& w) {
+  GameObject& g = w.CreateObject("yard");
+  auto* s = g.AddComponent<NavMeshSurface>();
+  s->size = Vec3(20.0f, 8.0f, 20.0f);
+  return *s;
+}
+
+GameObject& Wall(World& w, Vec3 center, Vec3 size) {
+  GameObject& g = w.CreateObject("wall");
+  g.transform().SetPosition(center);
+  g.AddComponent<BoxCollider>()->size = size;
+  return g;
+}
+
+NavMeshAgent& Walker(World& w, Vec3 at, float speed = 3.5f) {
+  GameObject& g = w.CreateObject("walker");
+  g.transform().SetPosition(at);
+  auto* a = g.AddComponent<NavMeshAgent>();
+  a->SetSpeed(speed);
+  return *a;
+}
+
+float Flat(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+
+// Runs frames until the agent is within `near` of `goal` (flat) or `seconds` pass; returns the
+// largest |x| it reached on the way.
+float WalkTo(World& w, NavMeshAgent& a, const Vec3& goal, float seconds, float near = 0.3f) {
+  float widest = 0.0f;
+  for (int i = 0; i < static_cast<int>(seconds / DT); ++i) {
+    w.Step(DT);
+    widest = std::max(widest, std::abs(a.transform().position().x));
+    if (Flat(a.transform().position(), goal) < near) break;
+  }
+  return widest;
+}
+
+TEST(Navigation, AgentReachesADestinationAroundAWall) {
+  World w;
+  Yard(w);
+  Wall(w, Vec3(0.0f, 1.0f, 0.0f), Vec3(10.0f, 2.0f, 0.5f));  // x -5..5 across the straight line
+  NavMeshAgent& a = Walker(w, Vec3(0.0f, 0.0f, -4.0f));
+  w.Step(DT);  // the surface builds on its first frame, the agent joins it
+  ASSERT_TRUE(a.isOnNavMesh());
+  const Vec3 goal(0.0f, 0.0f, 4.0f);
+  EXPECT_TRUE(a.SetDestination(goal));
+  const float widest = WalkTo(w, a, goal, 10.0f);
+  EXPECT_LT(Flat(a.transform().position(), goal), 0.3f);
+  EXPECT_GT(widest, 5.0f) << "went round the wall's end, not through it";
+  EXPECT_LT(a.remainingDistance(), 0.3f);
+}
+
+TEST(Navigation, RemovedWallObstacleOpensAPathThatWasClosed) {
+  World w;
+  Yard(w);
+  // A breakable wall right across the yard: it cuts the mesh while its collider stands.
+  GameObject& wall = Wall(w, Vec3(0.0f, 1.0f, 0.0f), Vec3(24.0f, 2.0f, 0.5f));
+  wall.AddComponent<NavMeshObstacle>();
+  NavMeshAgent& a = Walker(w, Vec3(0.0f, 0.0f, -4.0f));
+  NavigationWorld& nav = w.GetSystem<NavigationWorld>();
+  w.Step(DT);
+  const Vec3 goal(2.0f, 0.0f, 4.0f);
+  float length = 0.0f;
+  Vec3 reached;
+  ASSERT_TRUE(nav.PathLength(a.transform().position(), goal, length, &reached));
+  EXPECT_LT(reached.z, 0.0f) << "only this side of the wall is reachable";
+
+  // The agent goes as near as it can: up to the wall, and waits there.
+  a.SetDestination(goal);
+  WalkTo(w, a, goal, 5.0f);
+  EXPECT_LT(a.transform().position().z, -0.25f);
+  EXPECT_GT(a.transform().position().z, -1.5f);
+
+  // The wall breaks (its collider goes off): the far side opens and the agent walks on.
+  wall.GetComponent<BoxCollider>()->SetEnabled(false);
+  WalkTo(w, a, goal, 5.0f);
+  EXPECT_LT(Flat(a.transform().position(), goal), 0.3f);
+  ASSERT_TRUE(nav.PathLength(Vec3(0.0f, 0.0f, -4.0f), goal, length, &reached));
+  EXPECT_LT(Flat(reached, goal), 0.01f);
+}
+
+TEST(Navigation, DestinationOffTheMeshGoesToTheNearestReachablePoint) {
+  World w;
+  Yard(w);
+  NavMeshAgent& a = Walker(w, Vec3(0.0f));
+  w.Step(DT);
+  EXPECT_TRUE(a.SetDestination(Vec3(30.0f, 0.0f, 2.0f)));  // 20 units past the yard's edge
+  WalkTo(w, a, Vec3(30.0f, 0.0f, 2.0f), 6.0f);
+  // The mesh stops short of the yard's edge by the agents' radius and a cell.
+  Vec3 edge;
+  ASSERT_TRUE(w.GetSystem<NavigationWorld>().SamplePosition(Vec3(12.0f, 0.0f, 2.0f), 4.0f, edge));
+  EXPECT_NEAR(edge.x, 10.0f - 0.5f - 0.2f, 0.1f);
+  EXPECT_NEAR(a.transform().position().x, edge.x, 0.35f);
+  EXPECT_NEAR(a.transform().position().z, 2.0f, 0.3f);
+  EXPECT_NEAR(a.transform().position().y, 0.0f, 0.02f) << "stands on the floor";
+}
+
+TEST(Navigation, DisabledAgentStaysAndStartsAgainFromWhereCodeMovedIt) {
+  World w;
+  Yard(w);
+  NavMeshAgent& a = Walker(w, Vec3(-6.0f, 0.0f, 0.0f));
+  w.Step(DT);
+  a.SetDestination(Vec3(6.0f, 0.0f, 0.0f));
+  for (int i = 0; i < 30; ++i) w.Step(DT);
+  a.SetEnabled(false);
+  const Vec3 left = a.transform().position();
+  for (int i = 0; i < 30; ++i) w.Step(DT);
+  EXPECT_EQ(a.transform().position(), left) << "a disabled agent does not move its object";
+
+  a.transform().SetPosition(Vec3(0.0f, 0.0f, 6.0f));  // the game puts the character elsewhere
+  a.SetEnabled(true);
+  w.Step(DT);
+  EXPECT_LT(Flat(a.transform().position(), Vec3(0.0f, 0.0f, 6.0f)), 0.2f);
+  a.SetDestination(Vec3(0.0f, 0.0f, -6.0f));
+  WalkTo(w, a, Vec3(0.0f, 0.0f, -6.0f), 6.0f);
+  EXPECT_LT(Flat(a.transform().position(), Vec3(0.0f, 0.0f, -6.0f)), 0.3f);
+}
+
+TEST(Navigation, StoppedAgentBrakesAndGoesOnWhenReleased) {
+  World w;
+  Yard(w);
+  NavMeshAgent& a = Walker(w, Vec3(-8.0f, 0.0f, 0.0f), 2.0f);
+  w.Step(DT);
+  a.SetDestination(Vec3(8.0f, 0.0f, 0.0f));
+  for (int i = 0; i < 60; ++i) w.Step(DT);
+  EXPECT_NEAR(glm::length(a.velocity()), 2.0f, 0.05f) << "walks at its speed";
+  a.SetIsStopped(true);
+  for (int i = 0; i < 60; ++i) w.Step(DT);
+  EXPECT_LT(glm::length(a.velocity()), 0.01f);
+  const float stoppedAt = a.transform().position().x;
+  a.SetIsStopped(false);
+  WalkTo(w, a, Vec3(8.0f, 0.0f, 0.0f), 10.0f);
+  EXPECT_GT(a.transform().position().x, stoppedAt + 5.0f);
+  EXPECT_LT(Flat(a.transform().position(), Vec3(8.0f, 0.0f, 0.0f)), 0.3f);
+}
+
+TEST(Navigation, CrowdIsRepeatableForASeedAndFrameTime) {
+  auto run = [] {
+    World w;
+    Yard(w);
+    Wall(w, Vec3(0.0f, 1.0f, 0.0f), Vec3(6.0f, 2.0f, 0.5f));
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 12; ++i)
+      agents.push_back(&Walker(w, Vec3(w.random().Range(-8.0f, 8.0f), 0.0f, w.random().Range(-8.0f, -2.0f))));
+    w.Step(DT);
+    for (NavMeshAgent* a : agents) a->SetDestination(Vec3(w.random().Range(-8.0f, 8.0f), 0.0f, w.random().Range(2.0f, 8.0f)));
+    for (int i = 0; i < 240; ++i) w.Step(DT);
+    std::vector<Vec3> out;
+    for (NavMeshAgent* a : agents) out.push_back(a->transform().position());
+    return out;
+  };
+  EXPECT_EQ(run(), run());
+}
+
+}  // namespace
+}  // namespace cb
