@@ -1,15 +1,123 @@
 // Player: collecting pick-ups and paying stations.
 #include "player/Player.h"
 
+#include <algorithm>
+
+#include "camera/CameraManager.h"
+#include "flow/GameManager.h"
+#include "items/Inventory.h"
+#include "items/ItemPref.h"
+#include "items/Items.h"
+#include "items/TransferManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/TypeInfo.h"
+#include "platform/scene/World.h"
 
 namespace cb {
 
-void Player::ReflectCollecting(TypeBuilder<Player>& t) {}
-void Player::UpdateCollecting() {}
-void Player::StartCollecting() {}
-void Player::EnableCollecting() {}
-void Player::DisableCollecting() {}
-void Player::DropCarriedItems() {}
+void Player::ReflectCollecting(TypeBuilder<Player>& t) {
+  t.Field("RaduisCollecting", &Player::RaduisCollecting)
+      .Field("itemPrefLayers", &Player::itemPrefLayers)
+      .Field("collectingRate", &Player::collectingRate)
+      .Field("MaxCapacity", &Player::MaxCapacity)
+      .Field("m_inventory", &Player::m_inventory)
+      .Field("onInventoryDirty", &Player::onInventoryDirty)
+      .Field("onInventoryChanged", &Player::onInventoryChanged)
+      .Field("collectingTime", &Player::collectingTime)
+      .Method("GetSoapId", &Player::GetSoapId)
+      .Method("UpgradeMaxCapacity", &Player::UpgradeMaxCapacity)
+      .Method("UpgradeMaxSpeed", &Player::UpgradeMaxSpeed);
+}
+
+void Player::StartCollecting() {
+  // The upgrade tracks (upgradeElements) register here once the upgrade manager exists.
+}
+
+void Player::EnableCollecting() {
+  if (Inventory* inv = m_inventory.Get()) {
+    inventoryLoadedHandle_ = inv->OnLoaded.Add([this] { OnInventoryLoaded(); });
+    inventoryChangedHandle_ = inv->OnDirtyThrow.Add([this] { OnInventoryChanged(); });
+  }
+}
+
+void Player::DisableCollecting() {
+  if (Inventory* inv = m_inventory.Get()) {
+    inv->OnLoaded.Remove(inventoryLoadedHandle_);
+    inv->OnDirtyThrow.Remove(inventoryChangedHandle_);
+  }
+  inventoryLoadedHandle_ = {};
+  inventoryChangedHandle_ = {};
+}
+
+void Player::DropCarriedItems() {
+  if (Inventory* inv = m_inventory.Get()) inv->PopItem();
+}
+
+int Player::CheckBalance(int index, bool force) {
+  Inventory* inv = m_inventory.Get();
+  return inv ? inv->GetItemCountById(index, force) : -1;
+}
+
+void Player::UpdateCollecting() {
+  collectingTime += world().time().deltaTime;
+  if (collectingTime < collectingRate) return;
+  collectingTime = 0.0f;
+  if (CheckBalance(0, false) >= MaxCapacity) return;
+
+  auto& physics = world().GetSystem<PhysicsWorld>();
+  const int hits = physics.OverlapSphere(transform().position(), RaduisCollecting, itemPrefColliders,
+                                         COLLECT_BUFFER_SIZE, LayerMask{static_cast<std::uint32_t>(itemPrefLayers)});
+  if (hits <= 0) return;
+  Ref<Player> self(this);
+  for (Collider*& slot : itemPrefColliders) {
+    Collider* hit = slot;
+    slot = nullptr;  // the buffer never keeps a collider past this pass
+    if (!hit) continue;
+    ItemPref* pickup = hit->gameObject().GetComponent<ItemPref>();
+    if (!pickup || !pickup->OnActive || pickup->OnPickedUp) continue;
+    pickup->OnPickedUp = true;
+    pickup->PickedUp(fromTrans.Get(), [self](Items& delivered) {
+      if (Player* p = self.Get()) delivered.OnReachedDistination(*p);
+    });
+  }
+}
+
+void Player::OnItemRecieved(Items* item) {
+  if (!item) return;
+  if (item->ID == 0) {
+    // Counted afresh (several deliveries may land in one frame) and with "none carried" as zero, so
+    // the stack never holds more than MaxCapacity.
+    const int carried = std::max(0, CheckBalance(0, true));
+    if (carried + item->AddCount > MaxCapacity) item->AddCount = MaxCapacity - carried;
+  }
+  if (item->AddCount < 1) return;
+  OnItemRecieve.Invoke();
+  GameManager::VIB_Rigid_Instance();
+  if (Inventory* inv = m_inventory.Get())
+    for (int i = 0; i < item->AddCount; ++i) inv->AddItem(*item);
+}
+
+bool Player::GetSoap(Entitie* to, int soapCount, Items* itemPref, std::function<void()> OnCompleteCallBack) {
+  if (!to || !itemPref) return false;
+  // Counted afresh: two stations drawing in the same frame must not fly more than is carried.
+  if (CheckBalance(itemPref->ID, true) < soapCount) return false;
+  const CameraManager* rig = cameraManager ? cameraManager.Get() : CameraManager::Instance;
+  if (rig && rig->showedPoint) return false;
+  TransferManager* flights = TransferManager::Instance;
+  if (!flights || !fromTrans || !to->fromTrans) return false;
+  flights->DoTransfers(fromTrans.Get(), to->fromTrans.Get(), *itemPref, soapCount, to, std::move(OnCompleteCallBack));
+  if (Inventory* inv = m_inventory.Get())
+    for (int i = 0; i < soapCount; ++i) inv->PopItem(itemPref->ID);
+  return true;
+}
+
+bool Player::GetSoapId(int soapCount) {
+  const int carried = CheckBalance(0, true);
+  if (carried >= soapCount && soapCount > 0)
+    if (Inventory* inv = m_inventory.Get())
+      for (int i = 0; i < soapCount; ++i) inv->PopItem(0);
+  return carried >= soapCount;
+}
 
 }  // namespace cb

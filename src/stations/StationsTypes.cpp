@@ -1,8 +1,26 @@
 #include "stations/StationsTypes.h"
 
+#include "stations/HideShowHandler.h"
+#include "stations/IncomeRoom.h"
+#include "stations/LockStateHandler.h"
+#include "stations/PassiveIncomeRoom.h"
+#include "stations/PrisonCell.h"
+#include "stations/S_PassiveIncomeRoom.h"
+#include "stations/Shower.h"
+#include "stations/Toilet.h"
+
 namespace cb {
 
 // Touch each type's StaticType() here so the scene loader can find it by name.
-void RegisterStationsTypes() {}
+void RegisterStationsTypes() {
+  LockStateHandler::StaticType();
+  PrisonCell::StaticType();
+  HideShowHandler::StaticType();
+  IncomeRoom::StaticType();
+  PassiveIncomeRoom::StaticType();
+  Shower::StaticType();
+  Toilet::StaticType();
+  S_PassiveIncomeRoom::StaticType();
+}
 
 }  // namespace cb

@@ -1,0 +1,88 @@
+#include "items/ItemPref.h"
+
+#include "items/Items.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/TypeInfo.h"
+#include "platform/scene/World.h"
+#include "platform/tween/TweenAnimation.h"
+
+namespace cb {
+
+CB_DEFINE_COMPONENT(ItemPref)
+
+void ItemPref::Reflect(TypeBuilder<ItemPref>& t) {
+  t.Field("item", &ItemPref::item)
+      .Field("activeDuration", &ItemPref::activeDuration)
+      .Field("transDuration", &ItemPref::transDuration)
+      .Field("transitionCurve", &ItemPref::transitionCurve)
+      .Field("ScaleAnimation", &ItemPref::ScaleAnimation)
+      .Field("ScaleOutAnimation", &ItemPref::ScaleOutAnimation)
+      .Field("followSpeed", &ItemPref::followSpeed)
+      .Field("maxVelocity", &ItemPref::maxVelocity)
+      .Field("LimitVelocity", &ItemPref::LimitVelocity)
+      .Field("col", &ItemPref::col)
+      .Field("rb", &ItemPref::rb)
+      .Field("Initiated", &ItemPref::Initiated)
+      .Field("OnActive", &ItemPref::OnActive)
+      .Field("OnPickedUp", &ItemPref::OnPickedUp)
+      .Field("follow", &ItemPref::follow)
+      .Field("time", &ItemPref::time)
+      .Field("timeFollow", &ItemPref::timeFollow)
+      .Field("startFrom", &ItemPref::startFrom);
+}
+
+void ItemPref::Start() {
+  if (TweenAnimation* a = ScaleAnimation.Get()) a->DOPlayForward();
+}
+
+void ItemPref::Update() {
+  const float dt = world().time().deltaTime;
+  if (LimitVelocity) {
+    if (Rigidbody* body = rb.Get()) {
+      const Vec3 v = body->velocity();
+      const float speed = glm::length(v);
+      if (speed >= maxVelocity && speed > 0.0f) body->SetVelocity(v / speed * maxVelocity);
+    }
+  }
+  if (!OnActive) {
+    time += dt;
+    if (time >= activeDuration) OnActive = true;
+    return;
+  }
+  // A claimed pick-up whose collector point was destroyed reads `follow` as empty and stays put.
+  Transform* target = follow.Get();
+  if (!target) return;
+  timeFollow += dt;
+  if (timeFollow < transDuration) {
+    const float f = math::Clamp01(transitionCurve.Evaluate(timeFollow / transDuration));
+    transform().SetPosition(startFrom + (target->position() - startFrom) * f);
+    return;
+  }
+  const Vec3 at = target->position();
+  CompleteCallback done = std::move(OnCompleteEvent);
+  OnCompleteEvent = nullptr;
+  world().Destroy(gameObject());
+  if (const Items* tmpl = item.Get()) {
+    Items& copy = world().Instantiate(*tmpl, at, math::Identity());
+    if (done) done(copy);
+  }
+}
+
+void ItemPref::SetKinematic() {
+  if (Rigidbody* body = rb.Get()) body->SetIsKinematic(true);
+}
+
+void ItemPref::PickedUp(Transform* to, CompleteCallback OnComplete) {
+  if (!OnPickedUpEvent.empty()) {
+    OnPickedUpEvent.Invoke();
+    OnPickedUpEvent.Clear();
+  }
+  follow = to;
+  startFrom = transform().position();
+  OnCompleteEvent = std::move(OnComplete);
+  SetKinematic();
+  if (Collider* c = col.Get()) c->SetEnabled(false);
+}
+
+}  // namespace cb

@@ -1,0 +1,84 @@
+#include "stations/IncomeRoom.h"
+
+#include <cstdio>
+#include <string>
+
+#include "items/ItemPref.h"
+#include "items/StackerHandler.h"
+#include "platform/core/Log.h"
+#include "platform/scene/TypeInfo.h"
+#include "platform/scene/World.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
+
+namespace cb {
+
+CB_DEFINE_COMPONENT(IncomeRoom)
+
+void IncomeRoom::Reflect(TypeBuilder<IncomeRoom>& t) {
+  t.Field("itemPref_currency", &IncomeRoom::itemPref_currency)
+      .Field("generateRate", &IncomeRoom::generateRate)
+      .Field("generateCount", &IncomeRoom::generateCount)
+      .Field("MaxCapacity", &IncomeRoom::MaxCapacity)
+      .Field("progressSlide", &IncomeRoom::progressSlide)
+      .Field("progressText", &IncomeRoom::progressText)
+      .Field("CurrentCapText", &IncomeRoom::CurrentCapText)
+      .Field("stackerHandler", &IncomeRoom::stackerHandler)
+      .Field("generateTime", &IncomeRoom::generateTime)
+      .Field("currentCapacity", &IncomeRoom::currentCapacity)
+      .Field("currentCapacityRecord", &IncomeRoom::currentCapacityRecord);
+}
+
+void IncomeRoom::OnEnable() {
+  if (StackerHandler* stack = stackerHandler.Get())
+    stackHandle_ = stack->OnStackChanged.Add([this] {
+      if (const StackerHandler* s = stackerHandler.Get()) currentCapacity = static_cast<int>(s->itemPrefs.size());
+    });
+}
+
+void IncomeRoom::OnDisable() {
+  if (StackerHandler* stack = stackerHandler.Get()) stack->OnStackChanged.Remove(stackHandle_);
+  stackHandle_ = {};
+}
+
+void IncomeRoom::Start() {
+  // The stack is normally empty here; one that already holds pick-ups is counted, not overfilled.
+  currentCapacityRecord = 0;
+  const StackerHandler* stack = stackerHandler.Get();
+  currentCapacity = stack ? static_cast<int>(stack->itemPrefs.size()) : 0;
+  if (UIText* label = CurrentCapText.Get()) label->SetText("0");
+}
+
+void IncomeRoom::ShowProgress() {
+  const float fraction = generateRate > 0.0f ? generateTime / generateRate : 0.0f;
+  if (UIImage* bar = progressSlide.Get()) bar->SetFillAmount(fraction);
+  if (UIText* label = progressText.Get()) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(fraction * 100.0f));
+    if (label->text != text) label->SetText(text);
+  }
+}
+
+void IncomeRoom::Produce() {
+  Log::Info("currentCapacity : " + std::to_string(currentCapacity));
+  Log::Info("generatC : " + std::to_string(generateCount));
+  int n = generateCount;
+  if (currentCapacity + n > MaxCapacity) n = MaxCapacity - currentCapacity;
+  if (n <= 0) return;
+  const ItemPref* tmpl = itemPref_currency.Get();
+  StackerHandler* stack = stackerHandler.Get();
+  if (!tmpl || !stack) return;
+  for (int i = 0; i < n; ++i) {
+    ItemPref& made = world().Instantiate(*tmpl, stack->transform().position(), math::Identity());
+    made.gameObject().SetActive(true);
+    stack->AddItemPref(made);
+  }
+}
+
+void IncomeRoom::WalkShownCount() {
+  if (currentCapacityRecord == currentCapacity) return;
+  currentCapacityRecord += currentCapacity > currentCapacityRecord ? 1 : -1;
+  if (UIText* label = CurrentCapText.Get()) label->SetText(std::to_string(currentCapacityRecord));
+}
+
+}  // namespace cb

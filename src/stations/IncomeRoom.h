@@ -1,0 +1,47 @@
+// IncomeRoom: what both kinds of passive income room share: the produced pick-up, the period, the
+// capacity, the progress bar and labels, the stack beside the room and the shown count that walks one
+// per frame towards the real one. Not placed on its own: PassiveIncomeRoom and S_PassiveIncomeRoom are.
+#pragma once
+
+#include "platform/core/Event.h"
+#include "player/Entitie.h"
+
+namespace cb {
+
+class ItemPref;
+class StackerHandler;
+class UIImage;
+class UIText;
+
+class IncomeRoom : public Entitie {
+  CB_COMPONENT(IncomeRoom, Entitie)
+ public:
+  Ref<ItemPref> itemPref_currency;    // the pick-up template produced
+  float generateRate = 5.0f;          // seconds of one production period
+  int generateCount = 1;              // pick-ups per period
+  int MaxCapacity = 50;               // most pick-ups on the stack
+  Ref<UIImage> progressSlide;         // its fill shows the period's progress (a HUD image or world bar)
+  Ref<UIText> progressText;           // whole percent followed by "%"
+  Ref<UIText> CurrentCapText;         // the shown stack count
+  Ref<StackerHandler> stackerHandler; // holds and lays out the produced pick-ups
+  float generateTime = 0.0f;          // time into the current period
+  int currentCapacity = 0;            // pick-ups now on the stack
+  int currentCapacityRecord = 0;      // the shown count
+
+  bool isFull() const { return currentCapacity == MaxCapacity; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+
+ protected:
+  IncomeRoom() = default;
+  void ShowProgress();
+  void Produce();
+  void WalkShownCount();
+
+ private:
+  EventHandle stackHandle_;
+};
+
+}  // namespace cb

@@ -1,0 +1,121 @@
+// Pick-ups: activation delay, the homing flight to the collector and the delivered copy; hammers.
+#include <gtest/gtest.h>
+
+#include "items/Hammer.h"
+#include "items/ItemPref.h"
+#include "items/ItemsFixture.h"
+
+namespace cb {
+namespace {
+
+using test::ItemsWorld;
+
+constexpr float STEP = 0.25f;  // exact in binary, so flight clocks land on their marks
+
+struct PickupWorld : ItemsWorld {
+  ItemPref* pickup = nullptr;
+  GameObject* collector = nullptr;
+
+  PickupWorld() {
+    GameObject& g = world.CreateObject("pickup");
+    pickup = g.AddComponent<ItemPref>();
+    pickup->item = templates[3];
+    collector = &world.CreateObject("collector");
+    collector->transform().SetPosition(Vec3(4.0f, 0.0f, 0.0f));
+  }
+  void Step(int n = 1) {
+    for (int i = 0; i < n; ++i) world.Step(STEP);
+  }
+};
+
+TEST(ItemPref, BecomesActiveAfterItsDelayThenHomesInAndDeliversACopy) {
+  PickupWorld w;
+  w.Step(7);  // 1.75 s
+  EXPECT_FALSE(w.pickup->OnActive);
+  w.Step();  // 2.0 s
+  EXPECT_TRUE(w.pickup->OnActive);
+
+  int delivered = 0;
+  Vec3 deliveredAt(0.0f);
+  w.pickup->OnPickedUp = true;
+  w.pickup->PickedUp(&w.collector->transform(), [&](Items& copy) {
+    ++delivered;
+    deliveredAt = copy.transform().position();
+    EXPECT_EQ(copy.ID, 3);
+  });
+  w.Step(2);
+  // The collector walks on: the pick-up aims at where it is now, from where the flight began.
+  w.collector->transform().SetPosition(Vec3(8.0f, 0.0f, 0.0f));
+  w.Step(2);  // 1 s of a 2 s straight-line flight: halfway to the collector's current place
+  EXPECT_NEAR(w.pickup->transform().position().x, 4.0f, 1e-5f);
+  w.Step(3);  // 1.75 s
+  EXPECT_EQ(delivered, 0);
+  w.Step();  // 2 s: replaced by its delivered copy at the collector
+  EXPECT_EQ(delivered, 1);
+  EXPECT_EQ(deliveredAt, Vec3(8.0f, 0.0f, 0.0f));
+  w.Step();
+  EXPECT_EQ(w.world.FindObject("pickup"), nullptr);
+  EXPECT_EQ(delivered, 1);
+}
+
+TEST(ItemPref, ClaimReportsOnceAndALostCollectorLeavesThePickupWhereItIs) {
+  PickupWorld w;
+  w.pickup->activeDuration = 0.0f;
+  int claimed = 0;
+  w.pickup->OnPickedUpEvent.Add([&] { ++claimed; });
+  w.Step();
+  ASSERT_TRUE(w.pickup->OnActive);
+
+  int delivered = 0;
+  w.pickup->PickedUp(&w.collector->transform(), [&](Items&) { ++delivered; });
+  GameObject& other = w.world.CreateObject("other");
+  w.pickup->PickedUp(&other.transform(), [&](Items&) { ++delivered; });  // only retargets
+  EXPECT_EQ(claimed, 1);
+
+  w.Step(2);
+  const Vec3 stoppedAt = w.pickup->transform().position();
+  w.world.Destroy(other);
+  w.Step(20);
+  ASSERT_NE(w.world.FindObject("pickup"), nullptr);
+  EXPECT_EQ(w.pickup->transform().position(), stoppedAt);
+  EXPECT_EQ(delivered, 0);
+  EXPECT_EQ(claimed, 1);
+}
+
+struct HammerUser : IHammerUse {
+  int broke = 0;
+  void PickHammer() override {}
+  void BrokeHammer() override { ++broke; }
+};
+
+TEST(Hammer, BreaksOnItsLastUseAndReviveRefillsIt) {
+  struct Case {
+    int health;
+    int breaksOnSwing;  // 0: never within 30 swings
+  };
+  for (const Case c : {Case{10, 10}, Case{1, 1}, Case{0, 0}}) {
+    World world;
+    GameObject& g = world.CreateObject("hammer");
+    Hammer* h = g.AddComponent<Hammer>();
+    h->UsePointHealth = c.health;
+    HammerUser user;
+    int brokeOn = 0;
+    for (int swing = 1; swing <= 30 && brokeOn == 0; ++swing) {
+      h->use(user);
+      if (user.broke) brokeOn = swing;
+    }
+    EXPECT_EQ(brokeOn, c.breaksOnSwing) << "health " << c.health;
+    EXPECT_EQ(g.activeSelf(), c.breaksOnSwing == 0) << "health " << c.health;
+  }
+
+  World world;
+  Hammer* h = world.CreateObject("hammer").AddComponent<Hammer>();
+  HammerUser user;
+  for (int i = 0; i < 5; ++i) h->use(user);
+  EXPECT_EQ(h->currentHealthPoint, 5);
+  h->Revive();
+  EXPECT_EQ(h->currentHealthPoint, 10);
+}
+
+}  // namespace
+}  // namespace cb
