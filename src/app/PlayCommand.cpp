@@ -1,13 +1,262 @@
-// `cellblock play`.
+// `cellblock play`: the game in a window. Mouse and touch become the engine's fingers, the world steps
+// on the real frame time (capped), and the renderer draws the scene and the HUD every frame.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
 
 #include "app/Commands.h"
+#include "app/DemoScene.h"
+#include "app/PlayWorld.h"
+#include "flow/GameTypes.h"
+#include "platform/core/Log.h"
+#include "platform/data/InputScript.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/FrameOverlay.h"
+#include "platform/render/Font.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/JoystickView.h"
+#include "platform/render/PngFile.h"
+#include "platform/render/PointerInput.h"
+#include "platform/render/SceneDrawBuilder.h"
+#include "platform/render/SdlHaptics.h"
+#include "platform/render/Window.h"
+#include "platform/scene/World.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/store/SqliteStore.h"
 
 namespace cb::app {
+namespace {
 
-int PlayCommand(int, char**) {
-  std::fprintf(stderr, "cellblock play: not built yet\n");
-  return 2;
+constexpr float MAX_FRAME_SECONDS = 0.1f;  // a stall counts as at most this, so bodies do not tunnel
+constexpr const char* FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct PlayOptions {
+  int world = -1;  // -1: the world the store says
+  std::string save;
+  bool fresh = false;
+  bool demo = false;
+  std::uint64_t seed = 1;
+  std::string input;
+  std::string screenshot;
+  int frames = 0;
+  int width = 540, height = 960;
+  bool fullscreen = false;
+};
+
+void PlayUsage() {
+  std::fprintf(stderr,
+               "usage: cellblock play [--world N] [--save PATH] [--fresh] [--seed N] [--input FILE]\n"
+               "                      [--screenshot FILE --frames N] [--window W H] [--fullscreen] [--demo]\n");
+}
+
+bool ParseInt(const char* s, long long lo, long long hi, long long& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(s, &end, 10);
+  if (errno || end == s || *end || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// False (after saying what is wrong) on a bad command line.
+bool ParseOptions(int argc, char** argv, PlayOptions& o) {
+  auto need = [&](int i, int n, const char* flag) {
+    if (i + n < argc) return true;
+    std::fprintf(stderr, "cellblock play: %s needs %d value%s\n", flag, n, n > 1 ? "s" : "");
+    return false;
+  };
+  auto number = [&](const char* flag, const char* text, long long lo, long long hi, long long& out) {
+    if (ParseInt(text, lo, hi, out)) return true;
+    std::fprintf(stderr, "cellblock play: %s wants a whole number from %lld to %lld, not '%s'\n", flag, lo, hi, text);
+    return false;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    long long v = 0, w = 0;
+    if (!std::strcmp(a, "--world")) {
+      if (!need(i, 1, a) || !number(a, argv[i + 1], 0, 999, v)) return false;
+      o.world = static_cast<int>(v);
+      ++i;
+    } else if (!std::strcmp(a, "--save")) {
+      if (!need(i, 1, a)) return false;
+      o.save = argv[++i];
+    } else if (!std::strcmp(a, "--fresh")) {
+      o.fresh = true;
+    } else if (!std::strcmp(a, "--demo")) {
+      o.demo = true;
+    } else if (!std::strcmp(a, "--seed")) {
+      if (!need(i, 1, a) || !number(a, argv[i + 1], 0, 9223372036854775807LL, v)) return false;
+      o.seed = static_cast<std::uint64_t>(v);
+      ++i;
+    } else if (!std::strcmp(a, "--input")) {
+      if (!need(i, 1, a)) return false;
+      o.input = argv[++i];
+    } else if (!std::strcmp(a, "--screenshot")) {
+      if (!need(i, 1, a)) return false;
+      o.screenshot = argv[++i];
+    } else if (!std::strcmp(a, "--frames")) {
+      if (!need(i, 1, a) || !number(a, argv[i + 1], 1, 1000000, v)) return false;
+      o.frames = static_cast<int>(v);
+      ++i;
+    } else if (!std::strcmp(a, "--window")) {
+      if (!need(i, 2, a) || !number(a, argv[i + 1], 64, 8192, v) || !number(a, argv[i + 2], 64, 8192, w)) return false;
+      o.width = static_cast<int>(v);
+      o.height = static_cast<int>(w);
+      i += 2;
+    } else if (!std::strcmp(a, "--fullscreen")) {
+      o.fullscreen = true;
+    } else if (!std::strcmp(a, "--help")) {
+      PlayUsage();
+      std::exit(0);
+    } else {
+      std::fprintf(stderr, "cellblock play: unknown option '%s'\n", a);
+      PlayUsage();
+      return false;
+    }
+  }
+  if (!o.screenshot.empty() && o.frames == 0) o.frames = 120;
+  if (o.screenshot.empty() && o.frames > 0) {
+    std::fprintf(stderr, "cellblock play: --frames goes with --screenshot FILE\n");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int PlayCommand(int argc, char** argv) {
+  PlayOptions opt;
+  if (!ParseOptions(argc, argv, opt)) return 2;
+
+  std::string why;
+  if (!render::Window::DisplayAvailable(why)) {
+    std::fprintf(stderr, "cellblock play: no display to open a window on (%s); use `cellblock run` to play headless\n",
+                 why.c_str());
+    return 2;
+  }
+
+  RegisterGameTypes();
+
+  // The store: the save file, or with --fresh an empty store in memory (the save file is left alone).
+  WorldConfig config;
+  config.seed = opt.seed;
+  if (opt.fresh) {
+    config.store = std::make_unique<MemoryStore>();
+  } else {
+    SaveStore save = OpenSaveStore(opt.save.empty() ? DefaultSavePath() : opt.save);
+    if (!save.persistent()) std::fprintf(stderr, "cellblock play: %s (progress of this run is not kept)\n", save.error.c_str());
+    config.store = std::move(save.store);
+  }
+  config.haptics = std::make_unique<render::SdlHaptics>();
+  config.dataRoot = CB_SOURCE_DIR "/data";
+  if (const char* root = std::getenv("CELLBLOCK_DATA")) config.dataRoot = root;
+  World world(std::move(config));
+
+  render::WindowConfig wc;
+  wc.width = opt.width;
+  wc.height = opt.height;
+  wc.fullscreen = opt.fullscreen;
+  wc.vsync = opt.screenshot.empty();
+  render::Window window;
+  std::string error;
+  if (!window.Open(wc, error)) {
+    std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
+    return 2;
+  }
+  render::Font font;
+  if (!font.Load(FONT_PATH, error)) {
+    std::fprintf(stderr, "cellblock play: %s (install fonts-dejavu-core: scripts/setup)\n", error.c_str());
+    return 2;
+  }
+  render::GlRenderer renderer;
+  if (!renderer.Init(font, error)) {
+    std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
+    return 2;
+  }
+
+  const Vec2 drawable = window.drawableSize();
+  world.touch().SetScreenSize(drawable);
+  world.time().targetFrameRate = 60;
+
+  // The world to play.
+  if (opt.demo) {
+    BuildDemoScene(world);
+  } else if (!LoadPlayWorld(world, opt.world, error)) {
+    std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
+    return 2;
+  }
+
+  // An input script replays on the game clock, alongside the mouse and touches.
+  InputScript script;
+  if (!opt.input.empty() && !script.LoadFile(opt.input, error)) {
+    std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
+    return 2;
+  }
+  InputScriptPlayer input(script);
+  std::vector<std::string> shots;
+  shots.reserve(8);
+
+  render::PointerInput pointer(world.touch());
+  render::SceneDrawBuilder builder;
+  render::DrawList list;
+  list.Reserve(4096, 1024, 512, 16384);
+  render::FrameOverlay overlay;
+  render::JoystickView joystick;
+  std::vector<std::uint8_t> pixels;
+
+  const bool capture = !opt.screenshot.empty();
+  const float fixedDt = 1.0f / 60.0f;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  int status = 0;
+  for (int frame = 0;; ++frame) {
+    const Clock::time_point frameStart = Clock::now();
+    const render::WindowEvents ev = window.Poll(pointer);
+    if (ev.quit) break;
+    if (ev.toggleOverlay) overlay.visible = !overlay.visible;
+    const Vec2 size = window.drawableSize();
+    world.touch().SetScreenSize(size);
+
+    // The frame time fed to the game: fixed for screenshots (repeatable), else the real one, capped.
+    const float real = std::chrono::duration<float>(frameStart - last).count();
+    last = frameStart;
+    const float dt = capture ? fixedDt : std::min(real, MAX_FRAME_SECONDS);
+    input.Pump(world.time().unscaledTime + dt, world.touch(), &shots);
+    world.Step(dt);
+
+    const Clock::time_point buildStart = Clock::now();
+    builder.Build(world, list, &font);
+    joystick.Add(world, list);
+    const float buildMs = std::chrono::duration<float, std::milli>(Clock::now() - buildStart).count();
+    overlay.Add(list, buildMs, real * 1000.0f, static_cast<int>(list.meshes.size()));
+
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    renderer.Draw(list, font, w, h);
+
+    const bool lastFrame = capture && frame + 1 >= opt.frames;
+    if (lastFrame) shots.push_back(opt.screenshot);
+    if (!shots.empty()) renderer.ReadPixels(w, h, pixels);
+    for (const std::string& path : shots)
+      if (!render::WritePng(path, w, h, pixels, error)) {
+        std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
+        status = 2;
+      }
+    shots.clear();
+    window.Swap();
+    if (lastFrame) break;
+
+    // Frame limiter when vsync does not hold the frame (or is off).
+    if (!capture) {
+      const auto target = std::chrono::duration<double>(1.0 / std::max(1, world.time().targetFrameRate));
+      const auto spent = Clock::now() - frameStart;
+      if (spent < target) std::this_thread::sleep_for(target - spent);
+    }
+  }
+  pointer.LiftAll();
+  return status;
 }
 
 }  // namespace cb::app

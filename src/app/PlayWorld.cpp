@@ -1,0 +1,43 @@
+#include "app/PlayWorld.h"
+
+#include "platform/data/SceneManager.h"
+#include "platform/scene/World.h"
+
+namespace cb::app {
+namespace {
+std::string Joined(const Diagnostics& diag) {
+  std::string out;
+  for (const std::string& line : diag.Lines()) out += (out.empty() ? "" : "\n") + line;
+  return out;
+}
+}  // namespace
+
+bool LoadPlayWorld(World& world, int index, std::string& error) {
+  SceneManager& scenes = world.GetSystem<SceneManager>();
+  scenes.buildSettings();
+  if (!scenes.buildFaults().empty()) {
+    error = Joined(scenes.buildFaults());
+    return false;
+  }
+  const int count = scenes.sceneCountInBuildSettings();
+  if (count == 0) {
+    error = world.dataRoot() + "/build.json: lists no world scenes to play (try --demo)";
+    return false;
+  }
+  if (index < 0) {
+    index = world.store().GetInt(WORLD_KEY, 0);
+    if (index < 0 || index >= count) index = 0;  // a stale saved world plays the first one
+  } else if (index >= count) {
+    error = "--world " + std::to_string(index) + ": the build list has worlds 0 to " + std::to_string(count - 1);
+    return false;
+  }
+  Diagnostics diag;
+  if (!scenes.LoadSceneNow(index, diag)) {
+    error = Joined(diag);
+    if (error.empty()) error = "world " + std::to_string(index) + ": could not be loaded";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace cb::app

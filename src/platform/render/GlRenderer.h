@@ -1,0 +1,43 @@
+// Submits a draw list with OpenGL 3.3 core: instanced lit primitives, blob shadows on the floor, then
+// one overlay batch (world labels, sprites and particles depth-tested; the HUD on top). Needs a current
+// GL context; everything it draws was decided on the CPU beforehand.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/DrawList.h"
+#include "platform/render/OverlayBatch.h"
+
+namespace cb::render {
+
+class Font;
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Compiles shaders, builds the primitive meshes and uploads the font atlas. False with a reason.
+  bool Init(const Font& font, std::string& error);
+
+  // Draws the list into the current framebuffer of `width` x `height` pixels. The overlay batch is
+  // filled from the list (it sorts the list's world items).
+  void Draw(DrawList& list, const Font& font, int width, int height);
+
+  // Reads the framebuffer just drawn as RGBA rows, top row first.
+  void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
+
+ private:
+  struct Gl;
+  std::unique_ptr<Gl> gl_;
+  OverlayBatch overlay_;
+  std::vector<float> instances_;  // per mesh: model (16) + colour (4), grouped by shape
+  std::vector<float> shadowVerts_;
+};
+
+}  // namespace cb::render

@@ -1,0 +1,195 @@
+// The widget half of SceneDrawBuilder: world labels and bars over objects, and the screen HUD.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/Font.h"
+#include "platform/render/SceneDrawBuilder.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UISystem.h"
+#include "platform/ui/UIText.h"
+#include "platform/ui/WorldBar.h"
+#include "platform/ui/WorldText.h"
+#include "platform/visual/Camera.h"
+#include "platform/visual/VisualRegistry.h"
+
+namespace cb::render {
+namespace {
+
+constexpr float WORLD_NUDGE = 2e-5f;  // NDC depth: a bar's fill sits just in front of its background
+
+bool RoundSpriteName(const std::string& name) {
+  for (const char* word : {"circle", "round", "coin", "dot", "ball", "knob"})
+    if (name.find(word) != std::string::npos) return true;
+  return false;
+}
+
+// A widget's screen rectangle: the corners of its rect through its matrix (rotation is ignored: the
+// bounding box of the turned corners is drawn).
+void ScreenRect(const UINodeGeometry& g, Vec2& min, Vec2& max) {
+  const Vec2 a = g.ToScreen(g.rect.min), b = g.ToScreen(g.rect.max);
+  const Vec2 c = g.ToScreen({g.rect.min.x, g.rect.max.y}), d = g.ToScreen({g.rect.max.x, g.rect.min.y});
+  min = glm::min(glm::min(a, b), glm::min(c, d));
+  max = glm::max(glm::max(a, b), glm::max(c, d));
+}
+
+// Pixels per point of a node, from its matrix's vertical axis.
+float PixelsPerPoint(const UINodeGeometry& g) { return glm::length(Vec2(g.toScreen[1])); }
+
+// The tint a button gives the graphic it shows (pressed, disabled), or white.
+Color TintOf(const UIGraphic& graphic) {
+  for (const Transform* t = &graphic.transform(); t; t = t->parent()) {
+    if (const UIButton* b = t->gameObject().GetComponent<UIButton>(); b && b->graphic() == &graphic)
+      return b->currentTint();
+    if (t != &graphic.transform()) break;  // the button on its own object or its parent's
+  }
+  return Color(1.0f);
+}
+
+TextAlign AlignOf(TextAnchor a) {
+  const float fx = AnchorFraction(a).x;
+  return fx < 0.25f ? TextAlign::Left : fx > 0.75f ? TextAlign::Right : TextAlign::Center;
+}
+
+// Turns spaces into line breaks so no line of `t` runs wider than `width` pixels.
+void WrapText(DrawList& list, const TextDraw& t, const Font& font, float width) {
+  char* s = list.text.data() + t.first;
+  std::size_t lineStart = 0, lastSpace = std::string_view::npos;
+  for (std::size_t i = 0; i <= t.count; ++i) {
+    if (i < t.count && s[i] != ' ' && s[i] != '\n') continue;
+    const std::string_view line(s + lineStart, i - lineStart);
+    if (font.Measure(line, t.size) > width && lastSpace != std::string_view::npos) {
+      s[lastSpace] = '\n';
+      lineStart = lastSpace + 1;
+    }
+    if (i < t.count && s[i] == '\n') {
+      lineStart = i + 1;
+      lastSpace = std::string_view::npos;
+    } else {
+      lastSpace = i;
+    }
+  }
+}
+
+int LineCount(std::string_view s) { return 1 + static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+}  // namespace
+
+void SceneDrawBuilder::AddHud(World& world, DrawList& out, const Font* font) {
+  UISystem* ui = world.FindSystem<UISystem>();
+  if (!ui) return;
+  const Camera* cam = world.GetSystem<VisualRegistry>().mainCamera();
+
+  // 1. Labels and bars standing in the world, facing the camera.
+  if (out.hasCamera && cam) {
+    for (const WorldBar* bar : ui->worldBars()) {
+      if (!bar->isActiveAndEnabled()) continue;
+      const Mat4 m = bar->worldMatrix(cam);
+      Vec2 at;
+      float depth = 0.0f, ppu = 0.0f;
+      if (!Project(Vec3(m[3]), at, depth, ppu)) continue;
+      const Vec2 half = Vec2(glm::length(Vec3(m[0])), glm::length(Vec3(m[1]))) * ppu * 0.5f;
+      const float radius = half.y;
+      QuadDraw& bg = out.worldQuads.emplace_back();
+      bg.min = at - half;
+      bg.max = at + half;
+      bg.color = bar->backgroundColor;
+      bg.depth = depth;
+      bg.radius = radius;
+      const float fill = bar->drawnFill();
+      if (fill > 0.0f && bar->color.a > 0.0f) {
+        QuadDraw& fg = out.worldQuads.emplace_back(bg);
+        const float inset = std::min(half.y * 0.25f, 2.0f);
+        fg.min += Vec2(inset);
+        fg.max -= Vec2(inset);
+        const float w = fg.max.x - fg.min.x;
+        if (bar->fillOrigin == 1) fg.min.x = fg.max.x - w * fill;
+        else fg.max.x = fg.min.x + w * fill;
+        fg.color = bar->color;
+        fg.depth = depth - WORLD_NUDGE;
+        fg.radius = radius - inset;
+      }
+    }
+    if (font) {
+      for (const WorldText* wt : ui->worldTexts()) {
+        if (!wt->visible() || wt->text.empty()) continue;
+        const Mat4 m = wt->worldMatrix(cam);
+        Vec2 at;
+        float depth = 0.0f, ppu = 0.0f;
+        if (!Project(Vec3(m[3]), at, depth, ppu)) continue;
+        const float px = wt->fontSize * glm::length(Vec3(m[1])) * ppu;
+        if (px < 2.0f) continue;  // too far away to read
+        TextDraw& t = out.AddText(out.worldTexts, wt->text);
+        t.size = px;
+        t.color = wt->color;
+        t.depth = depth - WORLD_NUDGE;
+        t.align = AlignOf(wt->alignment);
+        const float halfW = wt->size.x * 0.5f * glm::length(Vec3(m[0])) * ppu;
+        t.anchor = at + Vec2(t.align == TextAlign::Left ? -halfW : t.align == TextAlign::Right ? halfW : 0.0f, 0.0f);
+        if (wt->wordWrap) WrapText(out, t, *font, halfW * 2.0f);
+      }
+    }
+  }
+
+  // 2. The screen HUD: canvases bottom first, each node's image then its label.
+  for (const Canvas* canvas : ui->canvases()) {
+    if (!canvas->isActiveAndEnabled()) continue;
+    UISystem::ForEachNode(*canvas, [&](GameObject& node, const UINodeGeometry& g) {
+      if (const UIImage* img = node.GetComponent<UIImage>(); img && img->visible() && !dynamic_cast<const WorldBar*>(img)) {
+        QuadDraw q;
+        ScreenRect(g, q.min, q.max);
+        q.color = img->color * TintOf(*img);
+        const float fill = img->drawnFill();
+        if (img->type == ImageType::Filled) {
+          const Vec2 size = q.max - q.min;
+          switch (img->fillMethod) {
+            case ::cb::FillMethod::Horizontal:
+              if (img->fillOrigin == 1) q.min.x = q.max.x - size.x * fill;
+              else q.max.x = q.min.x + size.x * fill;
+              break;
+            case ::cb::FillMethod::Vertical:
+              if (img->fillOrigin == 1) q.min.y = q.max.y - size.y * fill;
+              else q.max.y = q.min.y + size.y * fill;
+              break;
+            case ::cb::FillMethod::Radial360:
+              q.fill = fill;
+              q.fillMethod = img->fillClockwise ? FillMethod::Radial : FillMethod::RadialCounterClockwise;
+              break;
+          }
+        }
+        const float shortSide = std::min(q.max.x - q.min.x, q.max.y - q.min.y);
+        if (RoundSpriteName(img->sprite)) {
+          q.look = QuadLook::Circle;
+        } else if (!img->sprite.empty()) {
+          q.radius = std::min(shortSide * 0.22f, 28.0f * PixelsPerPoint(g));  // panels and buttons: soft corners
+        }
+        if (img->preserveAspect && q.look == QuadLook::Circle) {
+          const Vec2 c = (q.min + q.max) * 0.5f;
+          q.min = c - Vec2(shortSide * 0.5f);
+          q.max = c + Vec2(shortSide * 0.5f);
+        }
+        q.order = out.NextOrder();
+        out.hudQuads.push_back(q);
+      }
+      if (const UIText* label = node.GetComponent<UIText>();
+          font && label && label->visible() && !label->text.empty() && !dynamic_cast<const WorldText*>(label)) {
+        Vec2 min, max;
+        ScreenRect(g, min, max);
+        TextDraw& t = out.AddText(out.hudTexts, label->text);
+        t.size = label->fontSize * PixelsPerPoint(g);
+        t.color = label->color * TintOf(*label);
+        t.align = AlignOf(label->alignment);
+        if (label->wordWrap) WrapText(out, t, *font, max.x - min.x);
+        const Vec2 f = AnchorFraction(label->alignment);
+        const float block = font->LineHeight(t.size) * static_cast<float>(LineCount(out.TextOf(t)));
+        t.anchor.x = min.x + (max.x - min.x) * f.x;
+        t.anchor.y = f.y > 0.75f ? max.y - block * 0.5f : f.y < 0.25f ? min.y + block * 0.5f : (min.y + max.y) * 0.5f;
+        t.order = out.NextOrder();
+      }
+    });
+  }
+}
+
+}  // namespace cb::render

@@ -1,0 +1,172 @@
+#include "platform/render/SceneDrawBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>  // translate, scale
+
+#include "platform/scene/World.h"
+#include "platform/visual/Camera.h"
+#include "platform/visual/Light.h"
+#include "platform/visual/MeshRenderer.h"
+#include "platform/visual/ParticleSystem.h"
+#include "platform/visual/SpriteRenderer.h"
+#include "platform/visual/VisualRegistry.h"
+
+namespace cb::render {
+namespace {
+
+Shape ShapeOf(PrimitiveShape s) {
+  switch (s) {
+    case PrimitiveShape::Box: return Shape::Box;
+    case PrimitiveShape::Sphere: return Shape::Sphere;
+    case PrimitiveShape::Capsule: return Shape::Capsule;
+    case PrimitiveShape::Cylinder: return Shape::Cylinder;
+    case PrimitiveShape::Plane: return Shape::Plane;
+    case PrimitiveShape::Cone: return Shape::Cone;
+  }
+  return Shape::Box;
+}
+
+bool RoundSprite(const std::string& name) {
+  for (const char* word : {"circle", "round", "coin", "dot", "ball"})
+    if (name.find(word) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+bool SceneDrawBuilder::Project(const Vec3& p, Vec2& screen, float& depth, float& pixelsPerUnit) const {
+  const Vec4 clip = view_.viewProj * Vec4(p, 1.0f);
+  const float viewZ = (view_.view * Vec4(p, 1.0f)).z;  // world units in front of the camera
+  if (viewZ <= view_.nearPlane || clip.w <= 0.0f) return false;
+  const Vec3 ndc = Vec3(clip) / clip.w;
+  screen = (Vec2(ndc) * 0.5f + 0.5f) * view_.screen;
+  depth = ndc.z;
+  pixelsPerUnit = view_.pixelsPerUnitAtOne / viewZ;
+  return depth < 1.0f;
+}
+
+void SceneDrawBuilder::AddMesh(DrawList& out, const MeshRenderer& r) {
+  const Mat4 m = r.worldMatrix();
+  const Shape shape = ShapeOf(r.shape);
+  if (shape != Shape::Capsule) {
+    out.meshes.push_back({m, r.color, shape});
+  } else {
+    // Round ends whatever the stretch: a cylinder between two spheres as wide as the capsule.
+    const Vec3 axisX(m[0]), axisY(m[1]), axisZ(m[2]);
+    const float sx = glm::length(axisX), sy = glm::length(axisY), sz = glm::length(axisZ);
+    if (sx <= 0.0f || sy <= 0.0f || sz <= 0.0f) return;
+    const float d = std::min(sx, sz);
+    if (sy <= d) {
+      out.meshes.push_back({m, r.color, Shape::Sphere});
+    } else {
+      Mat4 unit = m;  // rotation and position only
+      unit[0] = Vec4(axisX / sx, 0.0f);
+      unit[1] = Vec4(axisY / sy, 0.0f);
+      unit[2] = Vec4(axisZ / sz, 0.0f);
+      const float body = sy - d;
+      out.meshes.push_back({glm::scale(unit, Vec3(sx, body, sz)), r.color, Shape::Cylinder});
+      for (float end : {-0.5f, 0.5f})
+        out.meshes.push_back(
+            {glm::scale(glm::translate(unit, Vec3(0.0f, end * body, 0.0f)), Vec3(sx, d, sz)), r.color, Shape::Sphere});
+    }
+  }
+  if (r.castShadows && shape != Shape::Plane) AddShadow(out, r, m);
+}
+
+// Characters and items get a soft disc on the floor below them; walls, floors and big props (wider
+// than a few units) do not, nor does a part whose parent already casts one.
+void SceneDrawBuilder::AddShadow(DrawList& out, const MeshRenderer& r, const Mat4& m) {
+  const float sx = glm::length(Vec3(m[0])), sy = glm::length(Vec3(m[1])), sz = glm::length(Vec3(m[2]));
+  const float wide = std::max(sx, sz);
+  if (wide > 2.5f || sy < 0.05f) return;
+  for (const Transform* t = r.transform().parent(); t; t = t->parent())
+    if (const auto* p = t->gameObject().GetComponent<MeshRenderer>(); p && p->visible() && p->castShadows) return;
+  const Vec3 c(m[3]);
+  const float bottom = c.y - sy * 0.5f;
+  const float height = bottom - groundHeight;
+  if (height < -0.25f) return;  // under the floor
+  const float fade = std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
+  if (fade <= 0.0f) return;
+  out.shadows.push_back({Vec3(c.x, groundHeight, c.z), wide * 0.62f + 0.08f, 0.42f * fade});
+}
+
+void SceneDrawBuilder::AddSprites(World& world, DrawList& out) {
+  for (const SpriteRenderer* s : world.GetSystem<VisualRegistry>().spriteRenderers()) {
+    if (!s->visible() || s->color.a <= 0.0f) continue;
+    const Mat4 m = s->worldMatrix();
+    Vec2 at;
+    float depth = 0.0f, ppu = 0.0f;
+    if (!Project(Vec3(m[3]), at, depth, ppu)) continue;
+    const Vec2 half = Vec2(glm::length(Vec3(m[0])), glm::length(Vec3(m[1]))) * ppu * 0.5f;
+    QuadDraw& q = out.worldQuads.emplace_back();
+    q.min = at - half;
+    q.max = at + half;
+    q.color = s->color;
+    q.depth = depth;
+    q.look = RoundSprite(s->sprite) ? QuadLook::Circle : QuadLook::Rect;
+    q.radius = std::min(half.x, half.y) * 0.25f;
+  }
+}
+
+void SceneDrawBuilder::AddParticles(World& world, DrawList& out) {
+  for (const ParticleSystem* ps : world.GetSystem<VisualRegistry>().particleSystems()) {
+    for (int i = 0; i < ps->particleCount(); ++i) {
+      const Particle& p = ps->particle(i);
+      if (p.color.a <= 0.0f || p.size <= 0.0f) continue;
+      Vec2 at;
+      float depth = 0.0f, ppu = 0.0f;
+      if (!Project(p.position, at, depth, ppu)) continue;
+      const float half = std::max(p.size * ppu * 0.5f, 0.75f);
+      QuadDraw& q = out.worldQuads.emplace_back();
+      q.min = at - Vec2(half);
+      q.max = at + Vec2(half);
+      q.color = p.color;
+      q.depth = depth;
+      q.look = QuadLook::Circle;
+    }
+  }
+}
+
+void SceneDrawBuilder::Build(World& world, DrawList& out, const Font* font) {
+  out.Clear();
+  out.screenSize = world.touch().screenSize();
+  VisualRegistry& visuals = world.GetSystem<VisualRegistry>();
+
+  // 1. The camera: the main one, else nothing of the 3D scene is drawn (the HUD still is).
+  if (const Camera* cam = visuals.mainCamera()) {
+    out.hasCamera = true;
+    out.view = cam->viewMatrix();
+    out.projection = cam->projectionMatrix();
+    out.cameraPosition = cam->transform().position();
+    out.clearColor = cam->backgroundColor;
+    view_.view = out.view;
+    view_.viewProj = out.projection * out.view;
+    view_.screen = out.screenSize;
+    view_.nearPlane = cam->nearClipPlane;
+    view_.pixelsPerUnitAtOne = out.screenSize.y / (2.0f * std::tan(cam->fieldOfView * math::DEG2RAD * 0.5f));
+  }
+
+  // 2. The light: the first directional one; ambient stays the list's default.
+  for (const Light* l : visuals.lights())
+    if (l->type == LightType::Directional) {
+      out.lightDirection = l->direction();
+      out.lightColor = l->color;
+      out.lightIntensity = l->intensity;
+      break;
+    }
+
+  // 3. Meshes with their blob shadows; sprites and particles as camera-facing quads.
+  if (out.hasCamera) {
+    for (const MeshRenderer* r : visuals.meshRenderers())
+      if (r->visible() && r->color.a > 0.0f) AddMesh(out, *r);
+    AddSprites(world, out);
+    AddParticles(world, out);
+  }
+
+  // 4. World labels and bars, then the HUD.
+  AddHud(world, out, font);
+}
+
+}  // namespace cb::render

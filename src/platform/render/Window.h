@@ -1,0 +1,54 @@
+// The game window: SDL2 with an OpenGL 3.3 core context, portrait by default, resizable. Its events
+// go to a PointerInput (mouse as one finger, touches as fingers) and a few keys the front end reads.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace cb::render {
+
+class PointerInput;
+
+struct WindowConfig {
+  int width = 540;
+  int height = 960;
+  bool fullscreen = false;
+  bool vsync = true;
+  bool hidden = false;  // for screenshots: no need to show it
+  std::string title = "Cellblock";
+};
+
+struct WindowEvents {
+  bool quit = false;
+  bool toggleOverlay = false;  // F3
+};
+
+class Window {
+ public:
+  Window();
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // True when a display can be reached at all (checked before anything is built).
+  static bool DisplayAvailable(std::string& why);
+
+  // Opens the window and its GL context. False with a reason.
+  bool Open(const WindowConfig& config, std::string& error);
+
+  // Handles pending events: pointer input to `pointer`, window size changes, keys.
+  WindowEvents Poll(PointerInput& pointer);
+  Vec2 drawableSize() const;  // pixels
+  Vec2 windowSize() const;    // the units mouse events use
+  bool vsyncActive() const { return vsync_; }
+  void Swap();
+
+ private:
+  struct Sdl;
+  std::unique_ptr<Sdl> sdl_;
+  bool vsync_ = false;
+};
+
+}  // namespace cb::render

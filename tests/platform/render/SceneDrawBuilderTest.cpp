@@ -1,0 +1,220 @@
+// The CPU half of drawing: what a scene of cameras, renderers, particles and widgets turns into.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/render/DrawList.h"
+#include "platform/render/Font.h"
+#include "platform/render/OverlayBatch.h"
+#include "platform/render/SceneDrawBuilder.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
+#include "platform/ui/WorldBar.h"
+#include "platform/ui/WorldText.h"
+#include "platform/visual/Camera.h"
+#include "platform/visual/MeshRenderer.h"
+#include "platform/visual/ParticleSystem.h"
+
+namespace cb {
+namespace {
+
+constexpr float DT = 1.0f / 60.0f;
+constexpr const char* FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A camera 10 units behind the origin looking at it, on a 1000 x 1000 screen.
+struct Yard {
+  World world;
+  render::SceneDrawBuilder builder;
+  render::DrawList list;
+  Yard() {
+    world.touch().SetScreenSize({1000.0f, 1000.0f});
+    GameObject& cam = world.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition({0.0f, 0.0f, -10.0f});
+    cam.AddComponent<Camera>()->fieldOfView = 90.0f;
+  }
+  MeshRenderer& Mesh(const char* name, PrimitiveShape shape, Vec3 at, Vec3 size, Transform* parent = nullptr) {
+    GameObject& g = world.CreateObject(name, parent);
+    g.transform().SetLocalPosition(at);
+    auto* r = g.AddComponent<MeshRenderer>();
+    r->shape = shape;
+    r->size = size;
+    return *r;
+  }
+  void Build(const render::Font* font = nullptr) {
+    world.Step(DT);
+    builder.Build(world, list, font);
+  }
+};
+
+TEST(SceneDrawBuilder, MeshesCapsulesAndShadowsUnderCharactersAndItemsOnly) {
+  Yard y;
+  MeshRenderer& body = y.Mesh("Player", PrimitiveShape::Capsule, {0, 1, 0}, {1, 2, 1});
+  y.Mesh("Head", PrimitiveShape::Sphere, {0, 1.2f, 0}, Vec3(0.5f), &body.transform());  // part of the player
+  y.Mesh("Floor", PrimitiveShape::Plane, {0, 0, 0}, {20, 1, 20});
+  y.Mesh("Wall", PrimitiveShape::Box, {5, 1, 0}, {1, 2, 8});
+  y.Mesh("Soap", PrimitiveShape::Box, {-2, 0.15f, 0}, {0.5f, 0.3f, 0.3f});
+  y.Mesh("Hidden", PrimitiveShape::Box, {0, 0, 0}, Vec3(1)).SetEnabled(false);
+  y.Build();
+
+  ASSERT_TRUE(y.list.hasCamera);
+  // Capsule: a cylinder and two round ends; then head, floor, wall and soap. The hidden box is gone.
+  ASSERT_EQ(y.list.meshes.size(), 7u);
+  EXPECT_EQ(y.list.meshes[0].shape, render::Shape::Cylinder);
+  EXPECT_EQ(y.list.meshes[1].shape, render::Shape::Sphere);
+  EXPECT_EQ(y.list.meshes[2].shape, render::Shape::Sphere);
+  EXPECT_NEAR(y.list.meshes[0].model[1][1], 1.0f, 1e-5f);  // the straight part: 2 tall minus 1 wide
+  EXPECT_NEAR(y.list.meshes[2].model[3][1], 1.5f, 1e-5f);  // the top end's centre
+  EXPECT_NEAR(y.list.meshes[2].model[1][1], 1.0f, 1e-5f);  // a round end, not a stretched one
+
+  // Shadows: the player (not its head again) and the soap; not the floor, the wall or the hidden box.
+  ASSERT_EQ(y.list.shadows.size(), 2u);
+  EXPECT_EQ(y.list.shadows[0].center, Vec3(0, 0, 0));
+  EXPECT_EQ(y.list.shadows[1].center, Vec3(-2, 0, 0));
+  EXPECT_GT(y.list.shadows[0].radius, y.list.shadows[1].radius);
+}
+
+TEST(SceneDrawBuilder, NoCameraDrawsNoSceneButStillTheHud) {
+  World world;
+  world.CreateObject("Box").AddComponent<MeshRenderer>();
+  GameObject& hud = world.CreateObject("HUD");
+  hud.AddComponent<Canvas>();
+  world.CreateObject("Panel", &hud.transform()).AddComponent<UIImage>();
+  world.Step(DT);
+  render::SceneDrawBuilder builder;
+  render::DrawList list;
+  builder.Build(world, list);
+  EXPECT_FALSE(list.hasCamera);
+  EXPECT_TRUE(list.meshes.empty());
+  EXPECT_EQ(list.hudQuads.size(), 1u);
+}
+
+TEST(SceneDrawBuilder, WorldLabelsAndBarsProjectWhereTheCameraSeesThem) {
+  Yard y;
+  render::Font font;
+  std::string error;
+  ASSERT_TRUE(font.Load(FONT, error)) << error;
+  GameObject& price = y.world.CreateObject("Price");
+  auto* label = price.AddComponent<WorldText>();
+  label->text = "20";
+  label->fontSize = 100.0f;
+  label->worldUnitsPerPoint = 0.01f;  // one unit tall
+  GameObject& behind = y.world.CreateObject("Behind the camera");
+  behind.transform().SetPosition({0, 0, -20});
+  behind.AddComponent<WorldText>()->text = "never";
+  GameObject& bar = y.world.CreateObject("Bar");
+  bar.transform().SetPosition({5, 0, 0});
+  auto* wb = bar.AddComponent<WorldBar>();
+  wb->size = {2.0f, 0.5f};
+  wb->fillAmount = 0.25f;
+  y.Build(&font);
+
+  // 90 degrees at 10 units: 20 units span the 1000 pixels, so 50 pixels a unit.
+  ASSERT_EQ(y.list.worldTexts.size(), 1u);
+  EXPECT_EQ(y.list.TextOf(y.list.worldTexts[0]), "20");
+  EXPECT_NEAR(y.list.worldTexts[0].anchor.x, 500.0f, 0.01f);
+  EXPECT_NEAR(y.list.worldTexts[0].anchor.y, 500.0f, 0.01f);
+  EXPECT_NEAR(y.list.worldTexts[0].size, 50.0f, 0.01f);
+  ASSERT_EQ(y.list.worldQuads.size(), 2u);  // background and fill
+  const render::QuadDraw& bg = y.list.worldQuads[0];
+  const render::QuadDraw& fill = y.list.worldQuads[1];
+  EXPECT_NEAR(bg.min.x, 700.0f, 0.01f);
+  EXPECT_NEAR(bg.max.x, 800.0f, 0.01f);
+  EXPECT_NEAR(bg.max.y - bg.min.y, 25.0f, 0.01f);
+  EXPECT_NEAR((fill.max.x - fill.min.x) / (bg.max.x - bg.min.x - 2 * (fill.min.y - bg.min.y)), 0.25f, 1e-4f);
+  EXPECT_LT(fill.depth, bg.depth);  // in front of its background
+}
+
+TEST(SceneDrawBuilder, ParticlesBecomeCameraFacingDiscs) {
+  Yard y;
+  GameObject& puff = y.world.CreateObject("Puff");
+  auto* ps = puff.AddComponent<ParticleSystem>();
+  ps->burstCount = 5;
+  ps->startSpeed = 0.0f;
+  ps->startSize = 2.0f;
+  ps->endSize = 2.0f;
+  ps->Play();
+  y.Build();
+  ASSERT_EQ(y.list.worldQuads.size(), 5u);
+  for (const render::QuadDraw& q : y.list.worldQuads) {
+    EXPECT_EQ(q.look, render::QuadLook::Circle);
+    EXPECT_NEAR(q.max.x - q.min.x, 100.0f, 1.0f);  // 2 units at 50 pixels a unit
+  }
+}
+
+// A 1080 x 1920 canvas on a 540 x 960 screen: half a pixel a point.
+struct Hud {
+  World world;
+  Transform* root = nullptr;
+  Hud() {
+    world.touch().SetScreenSize({540.0f, 960.0f});
+    GameObject& g = world.CreateObject("HUD");
+    g.AddComponent<Canvas>();
+    root = &g.transform();
+  }
+  GameObject& Node(const char* name, Vec2 pos, Vec2 size) {
+    GameObject& g = world.CreateObject(name, root);
+    auto* rt = g.AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0.0f, 0.0f};
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return g;
+  }
+};
+
+TEST(SceneDrawBuilder, HudImagesFillTintAndLabelsScaleWithTheScreen) {
+  Hud h;
+  auto* bar = h.Node("Goal", {200, 100}, {400, 40}).AddComponent<UIImage>();
+  bar->type = ImageType::Filled;
+  bar->fillAmount = 0.25f;
+  bar->fillOrigin = 1;  // from the right
+  GameObject& off = h.Node("Shop", {600, 600}, {200, 100});
+  off.AddComponent<UIImage>()->color = {0.2f, 0.8f, 0.4f, 1.0f};
+  auto* shop = off.AddComponent<UIButton>();
+  shop->interactable = false;
+  auto* text = h.Node("Coins", {540, 1800}, {400, 100}).AddComponent<UIText>();
+  text->text = "1 250";
+  text->fontSize = 64.0f;
+  text->alignment = TextAnchor::MiddleRight;
+
+  render::Font font;
+  std::string error;
+  ASSERT_TRUE(font.Load(FONT, error)) << error;
+  h.world.Step(DT);
+  render::SceneDrawBuilder builder;
+  render::DrawList list;
+  builder.Build(h.world, list, &font);
+
+  ASSERT_EQ(list.hudQuads.size(), 2u);
+  // The goal bar: 200 x 20 pixels centred on (100, 50); a quarter shown, from its right end.
+  EXPECT_NEAR(list.hudQuads[0].min.x, 150.0f, 0.01f);
+  EXPECT_NEAR(list.hudQuads[0].max.x, 200.0f, 0.01f);
+  EXPECT_NEAR(list.hudQuads[0].max.y - list.hudQuads[0].min.y, 20.0f, 0.01f);
+  // The disabled button takes the disabled tint.
+  const Color disabled = Color(0.2f, 0.8f, 0.4f, 1.0f) * shop->disabledColor;
+  EXPECT_EQ(list.hudQuads[1].color, disabled);
+  // The label: 32 pixels tall, right-aligned to its box's right edge (270 + 100 pixels).
+  ASSERT_EQ(list.hudTexts.size(), 1u);
+  EXPECT_NEAR(list.hudTexts[0].size, 32.0f, 0.01f);
+  EXPECT_EQ(list.hudTexts[0].align, render::TextAlign::Right);
+  EXPECT_NEAR(list.hudTexts[0].anchor.x, 370.0f, 0.01f);
+  EXPECT_GT(list.hudTexts[0].order, list.hudQuads[1].order);  // drawn after the earlier nodes
+}
+
+TEST(DrawList, RebuildingTheSameFrameKeepsEveryArrayInPlace) {
+  Yard y;
+  for (int i = 0; i < 50; ++i) y.Mesh("Box", PrimitiveShape::Capsule, {i * 0.1f, 0, 0}, {1, 2, 1});
+  y.Build();
+  const void* meshes = y.list.meshes.data();
+  const std::size_t count = y.list.meshes.size();
+  for (int i = 0; i < 3; ++i) y.builder.Build(y.world, y.list);
+  EXPECT_EQ(y.list.meshes.data(), meshes);  // cleared, not freed
+  EXPECT_EQ(y.list.meshes.size(), count);
+}
+
+}  // namespace
+}  // namespace cb
