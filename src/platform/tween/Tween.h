@@ -1,6 +1,7 @@
 // TweenHandle: the game's grip on one running tween (or sequence, or delayed call). It reads as dead once
 // the tween finished, was killed, or lost its target; every call on a dead handle does nothing.
 // Settings chain: Tweens::Move(t, to, 1).SetEase(Ease::OutBack).SetLoops(-1, LoopType::Yoyo).OnComplete(fn).
+// A handle belongs to the world that made its tween: keep it in a component, not past that world.
 #pragma once
 
 #include <cstdint>

@@ -369,6 +369,7 @@ void TweenSystem::Advance(std::uint32_t index, float dt) {
   if (d.backwards) {
     const float p = d.position - dt;
     Apply(d, p <= EPSILON ? 0.0f : p);
+    if (d.killed) return;  // a value callback stopped it
     if (d.position <= 0.0f) {
       d.paused = true;
       if (d.onRewind) d.onRewind();
@@ -376,7 +377,7 @@ void TweenSystem::Advance(std::uint32_t index, float dt) {
     return;
   }
   Apply(d, std::min(total, Snap(d.position + dt, total)));
-  if (d.position >= total) Finish(index);
+  if (!d.killed && d.position >= total) Finish(index);
 }
 
 void TweenSystem::AdvanceSequence(std::uint32_t index, float dt) {
@@ -426,6 +427,8 @@ bool TweenSystem::DriveChildren(std::uint32_t seqIndex, float localTime) {
     if (!child.setUp) SetUp(child);
     const float childTotal = Total(child);
     Apply(child, std::min(local, childTotal));
+    if (!alive()) return false;
+    if (child.killed) continue;
     if (local >= childTotal) {
       child.childDone = true;
       if (child.onComplete) {

@@ -200,12 +200,22 @@ TEST(Tween, DestroyedTargetStopsQuietly) {
   EXPECT_EQ(completed, 0);
 }
 
-TEST(Tween, ValueTweenReportsEveryPass) {
+TEST(Tween, ValueTweenReportsEveryPassAndMayStopItself) {
   World world;
   std::vector<float> seen;
   Tweens::To(world, 10.0f, 20.0f, 1.0f, [&](float v) { seen.push_back(v); }).SetEase(Ease::Linear);
   Frames(world, 6, 0.25f);
   EXPECT_EQ(seen, (std::vector<float>{12.5f, 15.0f, 17.5f, 20.0f}));
+
+  // Killed from its own update on the last pass: no completion.
+  int completed = 0;
+  TweenHandle h;
+  h = Tweens::To(world, 0.0f, 1.0f, 0.5f, [&](float v) {
+        if (v >= 1.0f) h.Kill();
+      }).OnComplete([&] { ++completed; });
+  Frames(world, 4, 0.25f);
+  EXPECT_EQ(completed, 0);
+  EXPECT_FALSE(h.IsActive());
 }
 
 TEST(Tween, SequenceRunsItsPartsInOrderWithCallbacksAndLoops) {
