@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/store/MemoryStore.h"
@@ -166,6 +167,12 @@ TEST(Store, UnusableSaveFilesAreReportedWithTheirPathAndLeftUntouched) {
   const std::string folder = dir.File("folder.db");
   fs::create_directory(folder);
   const std::string missingFolder = dir.File("missing/save.db");
+  const std::string readOnly = dir.File("readonly.db");
+  {
+    auto s = OpenSqlite(readOnly);
+    s->SetInt("Coins", 3);
+  }
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string foreign = dir.File("foreign.db");
   {
     sqlite3* db = nullptr;
@@ -189,7 +196,9 @@ TEST(Store, UnusableSaveFilesAreReportedWithTheirPathAndLeftUntouched) {
       {"folder missing", missingFolder, "cannot be opened"},
       {"another program's database", foreign, "not saved progress"},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  if (geteuid() != 0) all.push_back({"read-only file", readOnly, "read-only"});  // root may write anyway
+  for (const Case& c : all) {
     SCOPED_TRACE(c.what);
     const bool existed = fs::is_regular_file(c.path);
     const std::string before = existed ? ReadBytes(c.path) : "";
@@ -210,7 +219,8 @@ TEST(Store, UnusableSaveFilesAreReportedWithTheirPathAndLeftUntouched) {
     if (existed) {
       EXPECT_EQ(ReadBytes(c.path), before) << "the file was written to";
     }
-    EXPECT_FALSE(fs::exists(c.path + "-wal"));
+    // Reading a write-ahead-logged file may leave an empty log beside it; never one with writes in it.
+    EXPECT_TRUE(!fs::exists(c.path + "-wal") || fs::file_size(c.path + "-wal") == 0);
   }
 }
 
