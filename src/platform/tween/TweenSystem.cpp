@@ -154,6 +154,7 @@ void TweenSystem::AddChild(std::uint32_t seqIndex, std::uint32_t childIndex, flo
   Data& c = At(childIndex);
   CB_ASSERT(c.parent == NONE && childIndex != seqIndex, "a tween can be placed in one sequence only, once");
   CB_ASSERT(!c.speedBased && c.loops >= 0, "tweens in a sequence need a fixed length");
+  CB_ASSERT(c.kind != Kind::Sequence, "sequences do not nest; place the tweens themselves");
   CB_ASSERT(!c.setUp || c.kind == Kind::Value || c.from, "place a tween in a sequence before it starts");
   c.parent = seqIndex;
   c.at = std::max(0.0f, at);
@@ -645,6 +646,7 @@ void TweenHandle::Rewind() {
 TweenSequence& TweenSequence::Append(TweenHandle tween) {
   TweenSystem::Data* seq = system_ ? system_->Find(index_, generation_) : nullptr;
   if (!seq || !system_->Find(tween.index_, tween.generation_)) return *this;
+  CB_ASSERT(tween.system_ == system_, "a sequence takes tweens of its own world only");
   const float at = seq->duration;
   seq->lastAppendAt = at;
   system_->AddChild(index_, tween.index_, at);
@@ -654,6 +656,7 @@ TweenSequence& TweenSequence::Append(TweenHandle tween) {
 TweenSequence& TweenSequence::Join(TweenHandle tween) {
   TweenSystem::Data* seq = system_ ? system_->Find(index_, generation_) : nullptr;
   if (!seq || !system_->Find(tween.index_, tween.generation_)) return *this;
+  CB_ASSERT(tween.system_ == system_, "a sequence takes tweens of its own world only");
   system_->AddChild(index_, tween.index_, seq->lastAppendAt);
   return *this;
 }
@@ -661,6 +664,7 @@ TweenSequence& TweenSequence::Join(TweenHandle tween) {
 TweenSequence& TweenSequence::Insert(float atSeconds, TweenHandle tween) {
   TweenSystem::Data* seq = system_ ? system_->Find(index_, generation_) : nullptr;
   if (!seq || !system_->Find(tween.index_, tween.generation_)) return *this;
+  CB_ASSERT(tween.system_ == system_, "a sequence takes tweens of its own world only");
   system_->AddChild(index_, tween.index_, atSeconds);
   return *this;
 }
