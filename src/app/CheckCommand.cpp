@@ -1,12 +1,140 @@
-// `cellblock check`.
+// `cellblock check [--data DIR] FILE...`: reads each scene, prefab or build file without running it and
+// prints every fault as "file: /json/pointer: message". Exit 0 when all are sound, 2 otherwise.
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Commands.h"
+#include "app/DataFolder.h"
+#include "app/TypeListing.h"
+#include "platform/anim/AnimatorController.h"  // animator controller files are checked by their own reader
+#include "flow/GameTypes.h"
+#include "platform/data/BuildSettings.h"
+#include "platform/data/DataPath.h"
+#include "platform/data/SceneManager.h"
+#include "platform/scene/World.h"
 
 namespace cb::app {
 
-int CheckCommand(int, char**) {
-  std::fprintf(stderr, "cellblock check: not built yet\n");
+namespace {
+
+void CheckUsage() {
+  std::fprintf(stderr,
+               "usage: cellblock check [--data DIR] FILE...   (scene, prefab, build.json or animator files)\n"
+               "       cellblock check --list-types           (every component type with its fields and methods)\n");
+}
+
+// What kind of file this is, from its name and its first key.
+enum class FileKind { Build, Controller, SceneOrPrefab };
+
+FileKind KindOf(const std::string& path, const std::string& text) {
+  if (std::filesystem::path(path).filename() == BuildSettings::FILE_NAME) return FileKind::Build;
+  const bool sceneLike = text.find("\"objects\"") != std::string::npos || text.find("\"root\"") != std::string::npos;
+  const bool controllerLike = text.find("\"states\"") != std::string::npos;
+  return controllerLike && !sceneLike ? FileKind::Controller : FileKind::SceneOrPrefab;
+}
+
+}  // namespace
+
+int CheckCommand(int argc, char** argv) {
+  std::string dataOverride;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--list-types") {
+      RegisterGameTypes();
+      std::fputs(ListTypes().c_str(), stdout);
+      return 0;
+    }
+    if (a == "--data") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "cellblock check: --data needs a folder\n");
+        CheckUsage();
+        return 2;
+      }
+      dataOverride = argv[++i];
+      continue;
+    }
+    if (a == "--help") {
+      CheckUsage();
+      return 0;
+    }
+    if (a.rfind("--", 0) == 0) {
+      std::fprintf(stderr, "cellblock check: unknown option '%s'\n", a.c_str());
+      CheckUsage();
+      return 2;
+    }
+    files.push_back(a);
+  }
+  if (files.empty()) {
+    std::fprintf(stderr, "cellblock check: no files given\n");
+    CheckUsage();
+    return 2;
+  }
+  RegisterGameTypes();
+
+  // One world per data folder: a prefab used by many scenes is read once.
+  std::map<std::string, std::unique_ptr<World>> worlds;
+  std::size_t faultCount = 0;
+  int badFiles = 0;
+  for (const std::string& file : files) {
+    const std::string root = dataOverride.empty() ? DataFolderFor(file) : dataOverride;
+    Diagnostics diag;
+    std::string text;
+    if (!ReadTextFile(file, text)) {
+      diag.Add(file, "", "cannot read the file");
+    } else {
+      switch (KindOf(file, text)) {
+        case FileKind::Build: {
+          BuildSettings build;
+          const std::string folder = std::filesystem::path(file).parent_path().string();
+          build.Parse(text, file, folder.empty() ? "." : folder, diag);
+          break;
+        }
+        case FileKind::Controller: {
+          std::string error;
+          if (!AnimatorController::Parse(text, file, error)) {
+            for (std::size_t at = 0; at < error.size();) {
+              std::size_t end = error.find('\n', at);
+              if (end == std::string::npos) end = error.size();
+              if (end > at) {
+                std::fprintf(stderr, "%s\n", error.substr(at, end - at).c_str());
+                ++faultCount;
+              }
+              at = end + 1;
+            }
+            ++badFiles;
+          }
+          break;
+        }
+        case FileKind::SceneOrPrefab: {
+          auto& world = worlds[root];
+          if (!world) {
+            WorldConfig config;
+            config.dataRoot = root;
+            world = std::make_unique<World>(std::move(config));
+          }
+          SceneManager& scenes = world->GetSystem<SceneManager>();
+          diag.Append(scenes.buildFaults());
+          scenes.loader().CheckFile(file, file, diag);
+          break;
+        }
+      }
+    }
+    for (const Fault& f : diag.faults()) std::fprintf(stderr, "%s\n", f.ToString().c_str());
+    faultCount += diag.size();
+    if (!diag.empty()) ++badFiles;
+  }
+  if (faultCount == 0) {
+    std::fprintf(stderr, "cellblock check: %zu file%s sound\n", files.size(), files.size() == 1 ? "" : "s");
+    return 0;
+  }
+  std::fprintf(stderr, "cellblock check: %zu fault%s in %d of %zu files\n", faultCount, faultCount == 1 ? "" : "s",
+               badFiles, files.size());
   return 2;
 }
 
