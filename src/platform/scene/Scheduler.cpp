@@ -112,7 +112,10 @@ void Scheduler::Schedule(std::uint32_t slot, Clock clock, float seconds) {
 }
 
 void Scheduler::ScheduleNextFrame(std::uint32_t slot) {
-  nextFrame_.push_back(Timer{0.0, nextOrder_++, slot, tasks_[slot].generation});
+  // `due` holds the frame the wait was asked in: it resumes in a later frame's pass. Asked between
+  // frames, the coming frame is already the next one.
+  const std::int64_t frame = world().time().frameCount - (world().inFrame() ? 0 : 1);
+  nextFrame_.push_back(Timer{static_cast<double>(frame), nextOrder_++, slot, tasks_[slot].generation});
 }
 
 TaskHandle Scheduler::After(float seconds, std::function<void()> fn, bool unscaled, Component* owner) {
@@ -338,7 +341,13 @@ void Scheduler::AfterUpdate(float) {
   // 1. Routines that waited for this frame (those that wait again now go on to the next one).
   frameBatch_.clear();
   frameBatch_.swap(nextFrame_);
-  for (const Timer& t : frameBatch_) Run(t);
+  const double frame = static_cast<double>(time.frameCount);
+  for (const Timer& t : frameBatch_) {
+    if (t.due >= frame)
+      nextFrame_.push_back(t);  // asked earlier in this same frame (in Update)
+    else
+      Run(t);
+  }
   frameBatch_.clear();
   // 2. Calls, invokes and routines whose time has come, in due order on each clock.
   RunDue(scaled_, time.time);

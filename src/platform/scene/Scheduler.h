@@ -41,7 +41,7 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
   float seconds = 0.0f;  // unscaled (real) time
 };
-struct NextFrame {};  // resumes in the next frame's scheduler pass
+struct NextFrame {};  // resumes in the scheduler pass of the next frame (never the frame it was asked in)
 
 // A routine: a coroutine that co_awaits WaitForSeconds, WaitForSecondsRealtime, NextFrame or another
 // Routine (which runs to its end first). It does nothing until handed to Scheduler::StartRoutine, which

@@ -265,6 +265,29 @@ TEST(Scheduler, RoutinesStopByHandleByOwnerAndWithTheirObject) {
   EXPECT_TRUE(log.empty());  // the routine was dropped before its body began
 }
 
+TEST(Scheduler, ARoutineStartedInUpdateWaitsForTheNextFrame) {
+  struct Starter : Component {
+    std::function<void()> once;
+    void Update() override {
+      if (!once) return;
+      auto f = std::move(once);
+      once = nullptr;
+      f();
+    }
+  };
+  World world;
+  auto& s = world.GetSystem<Scheduler>();
+  auto* starter = world.CreateObject("starter").AddComponent<Starter>();
+  std::vector<std::string> log;
+  int ticks = 0;
+  world.Step(DT);
+  starter->once = [&] { s.StartRoutine(*starter, Forever(log, ticks)); };
+  world.Step(DT);  // started in this frame's Update: the scheduler pass after it must not resume it
+  EXPECT_EQ(ticks, 1);
+  world.Step(DT);
+  EXPECT_EQ(ticks, 2);
+}
+
 TEST(Scheduler, RoutinesStillWaitingWhenTheWorldEndsAreTornDown) {
   std::vector<std::string> log;
   int ticks = 0;
