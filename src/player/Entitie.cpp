@@ -1,5 +1,6 @@
 #include "player/Entitie.h"
 
+#include "items/Items.h"  // the argument type of Receiver
 #include "platform/scene/TypeInfo.h"
 
 namespace cb {
@@ -13,6 +14,7 @@ void Entitie::Reflect(TypeBuilder<Entitie>& t) {
       .Method("OnLeaved", &Entitie::OnLeaved)
       .Method("OnGoal", &Entitie::OnGoal)
       .Method("Goal", &Entitie::Goal)
+      .Method("Receiver", &Entitie::Receiver)
       .Method("OnFocused", &Entitie::OnFocused)
       .Method("OnReLeaved", &Entitie::OnReLeaved);
 }
