@@ -201,12 +201,11 @@ void GameManager::GameFinished() {
 
 void GameManager::Win() {
   onGame = false;
-  const int mult = BonusMult;
-  AfterRealSeconds(1.0f, [mult] {
+  AfterRealSeconds(1.0f, [this] {  // the scheduler drops the call if this manager goes away
     if (UIManager* ui = UIManager::Instance) {
       ui->HideAll();
       ui->ShowCompleted();
-      ui->SetMultiplicator(static_cast<float>(mult));
+      ui->SetMultiplicator(static_cast<float>(BonusMult));
     }
     Log::Info("win");
     VIB_Success();

@@ -132,7 +132,8 @@ void Player::Update() {
     t = v_TurnSmoothness * dt * directionLength;
   } else {
     target = math::LookRotation(move, math::Up());
-    t = v_TurnSmoothness * dt * deflection;
+    // No camera preset gives no move direction: keep the facing rather than turn to a default.
+    t = glm::length(move) > 0.0f ? v_TurnSmoothness * dt * deflection : 0.0f;
   }
   if (t > 0.0f) transform().SetRotation(math::Lerp(transform().rotation(), target, t));
 
