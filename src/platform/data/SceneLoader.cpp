@@ -366,19 +366,21 @@ void Build::Components(GameObject& g, const Json& list, const std::string& ptr, 
       Report(label, cp, "expected a component {\"type\": ...}, got " + std::string(Got(c)));
       continue;
     }
-    auto t = c.find("type");
+    // "component" names the type instead of "type" when the type has a field called "type" (Light).
+    const char* typeKey = c.contains("component") ? "component" : "type";
+    auto t = c.find(typeKey);
     if (t == c.end() || !t->is_string()) {
-      Report(label, JsonPointer(cp, "type"), "a component needs its \"type\"");
+      Report(label, JsonPointer(cp, typeKey), "a component needs its \"type\"");
       continue;
     }
     const std::string typeName = t->get<std::string>();
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type || type->isGameObject()) {
-      Report(label, JsonPointer(cp, "type"), "unknown component type " + Quote(typeName));
+      Report(label, JsonPointer(cp, typeKey), "unknown component type " + Quote(typeName));
       continue;
     }
     if (type->isAbstract()) {
-      Report(label, JsonPointer(cp, "type"), Quote(typeName) + " cannot be added: it is only a base of other types");
+      Report(label, JsonPointer(cp, typeKey), Quote(typeName) + " cannot be added: it is only a base of other types");
       continue;
     }
     Component* comp = g.AddComponent(*type);
@@ -499,7 +501,7 @@ void Build::ComponentFields(Component& c, const Json& fields, const Where& w, co
       }
       continue;
     }
-    if (key == "type" && !isSet) continue;
+    if (!isSet && key == (fields.contains("component") ? "component" : "type")) continue;
     const std::string fp = JsonPointer(w.ptr, key);
     const FieldInfo* f = type.FindField(key);
     if (!f) {

@@ -56,6 +56,13 @@ class Watcher : public Component {
 };
 std::vector<std::string> Watcher::seen;
 
+// A type with a field called "type", named by "component" in scene files.
+class Lamp : public Component {
+  CB_COMPONENT(Lamp, Component)
+ public:
+  std::string type = "Directional";
+};
+
 }  // namespace cb::test
 
 template <>
@@ -90,6 +97,9 @@ void Fields::Reflect(TypeBuilder<Fields>& t) {
 CB_DEFINE_COMPONENT(Watcher)
 void Watcher::Reflect(TypeBuilder<Watcher>& t) { t.Field("watched", &Watcher::watched); }
 
+CB_DEFINE_COMPONENT(Lamp)
+void Lamp::Reflect(TypeBuilder<Lamp>& t) { t.Field("type", &Lamp::type); }
+
 namespace {
 
 class SceneLoaderTest : public ::testing::Test {
@@ -98,6 +108,7 @@ class SceneLoaderTest : public ::testing::Test {
     Probe::StaticType();
     Fields::StaticType();
     Watcher::StaticType();
+    Lamp::StaticType();
     data.Write("prefabs/door.json", R"({"root": {"id": "door", "name": "Door",
       "components": [{"type": "Probe", "label": "door", "other": "@", "otherProbe": "@/hinge"}],
       "children": [{"id": "hinge", "position": [0, 1, 0], "components": [{"type": "Probe", "label": "hinge"}]}]}})");
@@ -116,6 +127,10 @@ class SceneLoaderTest : public ::testing::Test {
     Diagnostics d;
     world.GetSystem<SceneManager>().loader().CheckFile(data.Path("scene.json"), "scene.json", d);
     return data.Relative(d);
+  }
+  bool CheckInMemory(const std::string& text) {
+    Diagnostics d;
+    return world.GetSystem<SceneManager>().loader().CheckText(text, "scene.json", d);
   }
   GameObject& Find(const char* name) {
     GameObject* g = world.FindObject(name);
@@ -170,6 +185,15 @@ TEST_F(SceneLoaderTest, EveryFieldKindReadsFromItsJsonForm) {
   ASSERT_TRUE(f->spawn);
   EXPECT_TRUE(f->spawn->gameObject().isTemplate());
   EXPECT_EQ(f->spawn->label, "door");
+}
+
+TEST_F(SceneLoaderTest, AFieldCalledTypeIsSetWhenComponentNamesTheType) {
+  Load(R"({"objects": [{"name": "L", "components": [{"component": "Lamp", "type": "Point"}, {"type": "Lamp"}]}]})");
+  std::vector<Lamp*> lamps;
+  Find("L").GetComponents(lamps);
+  ASSERT_EQ(lamps.size(), 2u);
+  EXPECT_EQ(lamps[0]->type, "Point");
+  EXPECT_EQ(lamps[1]->type, "Directional");
 }
 
 TEST_F(SceneLoaderTest, PrefabPlacedTwiceKeepsEachPlacementsOverridesAndInnerReferences) {
@@ -346,10 +370,10 @@ TEST_F(SceneLoaderTest, TruncatedAndGarbledFilesNeverCrashTheLoader) {
   for (std::size_t cut = 0; cut < sound.size(); cut += 3) {
     std::string text = sound;
     text.resize(cut);
-    (void)Check(text);
+    (void)CheckInMemory(text);
     text = sound;
     text[cut] = garble[cut % sizeof(garble)];
-    if (Check(text).empty()) ++loaded;
+    if (CheckInMemory(text)) ++loaded;
   }
   EXPECT_GT(loaded, 0);  // some garbles (in texts) leave a sound file
 }
