@@ -1,6 +1,7 @@
 // The world's lifecycle, frame order, handles and template copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -67,25 +68,34 @@ TEST(World, LifecycleOrderAcrossTwoFramesAndDestruction) {
   (void)p;
 }
 
-TEST(World, FixedStepsPerFrameFollowTheFrameTime) {
+TEST(World, FixedStepsPerFrameFollowTheFrameTimeAndTimeScale) {
   struct Case {
     const char* what;
     float dt;
     int frames;
     int expectedFixed;
+    float timeScale = 1.0f;
   };
   const Case cases[] = {
       {"60 fps: five steps every six frames", 1.0f / 60.0f, 60, 50},
       {"30 fps: three steps every two frames", 1.0f / 30.0f, 30, 50},
       {"exact step length: one a frame", 0.02f, 10, 10},
       {"7 fps: about seven steps a frame", 1.0f / 7.0f, 7, 50},
+      {"slow motion: half the steps", 1.0f / 60.0f, 60, 25, 0.5f},
+      {"time stopped: no steps", 1.0f / 60.0f, 60, 0, 0.0f},
+      {"a stalled frame counts as a third of a second", 2.0f, 1, 16},
   };
   for (const Case& c : cases) {
     World world;
+    world.time().timeScale = c.timeScale;
     auto* p = world.CreateObject("t").AddComponent<Probe>();
     for (int i = 0; i < c.frames; ++i) world.Step(c.dt);
     EXPECT_EQ(p->fixedUpdates, c.expectedFixed) << c.what;
     EXPECT_EQ(p->updates, c.frames) << c.what;
+    EXPECT_EQ(world.time().frameCount, c.frames) << c.what;
+    const double real = std::min(c.dt, Time::MAX_DELTA) * c.frames;
+    EXPECT_NEAR(world.time().unscaledTime, real, 1e-4) << c.what;
+    EXPECT_NEAR(world.time().time, real * c.timeScale, 1e-4) << c.what;
   }
 }
 
