@@ -67,7 +67,8 @@ class Player : public Entitie, public IHammerUse {
   int tapCount = 0;
   float holdingTime = 0.0f;         // seconds the joystick finger has been held
 
-  Vec3 AnalogeTouch() const { return swipeChange / maxLenght; }  // length at most 1
+  // The joystick vector, length at most 1; zero for a non-positive maxLenght.
+  Vec3 AnalogeTouch() const { return maxLenght > 0.0f ? swipeChange / maxLenght : Vec3(0.0f); }
   Vec3 MoveVector() const;  // AnalogeTouch turned into the ground plane against the camera preset
 
   void StartMoving();

@@ -150,23 +150,46 @@ TEST(GameManager, GameFinishedWinsOnlyAStartedRunWithACoinGoal) {
   }
 }
 
-TEST(GameManager, WinShowsTheCompletedPanelOneRealSecondLater) {
-  Rig r;
-  GameObject& ui = r.world.CreateObject("UI");
-  auto* panels = ui.AddComponent<UIManager>();
-  GameObject& complete = r.world.CreateObject("Complete");
-  complete.SetActive(false);
-  panels->complete_Panel = &complete;
-  r.Frames(1);
-  r.world.time().timeScale = 0.0f;  // a frozen game still shows its panel on time
-  LogCapture log;
-  r.manager->Win();
-  r.Frames(59);
-  EXPECT_FALSE(complete.activeSelf());
-  r.Frames(2);
-  EXPECT_TRUE(complete.activeSelf());
-  EXPECT_EQ(log.Count("win"), 1);
-  EXPECT_EQ(GameManager::vibrates.size(), 3u);
+TEST(GameManager, WinAndGameOverShowTheirPanelOneRealSecondLater) {
+  struct Case {
+    const char* what;
+    void (GameManager::*end)();
+    ProgressionStatus status;
+    bool completed;
+  };
+  const Case cases[] = {{"win", &GameManager::Win, ProgressionStatus::Complete, true},
+                        {"game over", &GameManager::GameOver, ProgressionStatus::Fail, false}};
+  for (const Case& c : cases) {
+    Rig r;
+    auto* panels = r.world.CreateObject("UI").AddComponent<UIManager>();
+    GameObject& complete = r.world.CreateObject("Complete");
+    GameObject& fail = r.world.CreateObject("Fail");
+    GameObject& busted = r.world.CreateObject("Busted");
+    complete.SetActive(false);
+    fail.SetActive(false);
+    panels->complete_Panel = &complete;
+    panels->fail_Panel = &fail;
+    panels->BustedPanel = &busted;
+    r.manager->currentLevelIndex = 12;
+    r.Frames(1);
+    r.manager->StartGame();
+    r.analytics->events.clear();
+    r.world.time().timeScale = 0.0f;  // a frozen game still shows its panel on time
+    LogCapture log;
+    (r.manager->*c.end)();
+    EXPECT_FALSE(r.manager->onGame) << c.what;
+    ASSERT_EQ(r.analytics->events.size(), 1u) << c.what;
+    EXPECT_EQ(r.analytics->events[0].status, c.status) << c.what;
+    EXPECT_EQ(r.analytics->events[0].progression, "12") << c.what;
+    r.Frames(59);
+    EXPECT_FALSE(complete.activeSelf() || fail.activeSelf()) << c.what;
+    r.Frames(2);
+    EXPECT_EQ(complete.activeSelf(), c.completed) << c.what;
+    EXPECT_EQ(fail.activeSelf(), !c.completed) << c.what;
+    EXPECT_FALSE(busted.activeSelf()) << c.what;
+    EXPECT_EQ(log.Count("win"), c.completed ? 1 : 0) << c.what;
+    EXPECT_EQ(GameManager::vibrates.size(), c.completed ? 3u : 0u) << c.what;
+  }
 }
 
 TEST(GameManager, ResetFiresLevelLoadedThenLocalResetThenGameReset) {

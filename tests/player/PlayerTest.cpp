@@ -5,6 +5,7 @@
 
 #include "camera/CameraManager.h"
 #include "flow/GameManager.h"
+#include "flow/UIManager.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Canvas.h"
@@ -222,6 +223,28 @@ TEST(Player, ATouchThatStartsOnAButtonNeverSteers) {
   s.Frames(10);
   EXPECT_EQ(s.player->swipeChange, Vec3(0.0f));
   EXPECT_LT(glm::length(s.player->transform().position()), 1e-4f);
+}
+
+TEST(Player, RestartAfterABustStartsAgainAtTheRespawnPoint) {
+  Stage s(/*withBody=*/true);
+  GameObject& spawn = s.world.CreateObject("Spawn");
+  spawn.transform().SetPosition({7.0f, 0.0f, -3.0f});
+  s.manager->reSpawnPoint = &spawn.transform();
+  auto* ui = s.world.CreateObject("UI").AddComponent<UIManager>();
+  GameObject& busted = s.world.CreateObject("Busted");
+  ui->BustedPanel = &busted;
+  s.player->StopMoving();
+  s.player->ControleActive = false;
+  s.rig->positionIndex = 2;
+
+  s.player->Restart();
+  EXPECT_FALSE(busted.activeSelf());
+  EXPECT_EQ(s.rig->positionIndex, 0);
+  EXPECT_TRUE(s.player->ControleActive);
+  EXPECT_TRUE(s.player->isMoving);
+  EXPECT_FALSE(s.player->_rigd->isKinematic());
+  s.Frames(2);
+  ExpectVec(s.player->transform().position(), Vec3(7.0f, 0.0f, -3.0f), "at the respawn point");
 }
 
 TEST(Player, StartMovingWritesTheTutorialMarkOnceOnTheFirstLevel) {
