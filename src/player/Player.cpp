@@ -53,9 +53,7 @@ void Player::Reflect(TypeBuilder<Player>& t) {
       .Method("StartMoving", &Player::StartMoving)
       .Method("StopMoving", &Player::StopMoving)
       .Method("Restart", &Player::Restart)
-      .Method("reset", &Player::reset)
-      .Method("PickHammer", &Player::PickHammer)
-      .Method("BrokeHammer", &Player::BrokeHammer);
+      .Method("reset", &Player::reset);
   ReflectCollecting(t);
   ReflectFight(t);
   ReflectDig(t);

@@ -5,7 +5,9 @@
 
 namespace cb {
 
-void Player::ReflectDig(TypeBuilder<Player>& t) {}
+void Player::ReflectDig(TypeBuilder<Player>& t) {
+  t.Method("PickHammer", &Player::PickHammer).Method("BrokeHammer", &Player::BrokeHammer);
+}
 void Player::UpdateHammerChecks() {}
 void Player::UpdateDigging() {}
 void Player::LoadData() {}
