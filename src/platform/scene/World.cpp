@@ -14,6 +14,17 @@ constexpr int MAX_FIXED_STEPS_PER_FRAME = 20;
 std::uint64_t Key(Handle h) { return (static_cast<std::uint64_t>(h.slot) << 32) | h.generation; }
 }  // namespace
 
+template <class F>
+void World::ForEachSystem(F&& fn) {
+  ++systemWalks_;
+  for (std::size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i]);
+  if (--systemWalks_ == 0 && !addedSystems_.empty()) {
+    std::vector<std::unique_ptr<System>> added;
+    added.swap(addedSystems_);
+    for (auto& s : added) InsertSystem(std::move(s));
+  }
+}
+
 World::World(WorldConfig config)
     : random_(config.seed),
       store_(config.store ? std::move(config.store) : std::make_unique<MemoryStore>()),
@@ -231,7 +242,7 @@ void World::DestroyNow(GameObject& g) {
         c.OnDestroy();
       }
     }
-    for (auto& s : systems_) s->OnDestroyObject(*o);
+    ForEachSystem([o](System& s) { s.OnDestroyObject(*o); });
   }
   for (GameObject* o : order) {
     if (o->constructing_) std::erase(constructed_, o);
@@ -354,7 +365,7 @@ void World::Refresh(Component& c) {
 }
 
 void World::NotifyDeactivated(GameObject& g) {
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnDeactivateObject(g);
+  ForEachSystem([&g](System& s) { s.OnDeactivateObject(g); });
 }
 
 void World::QueueStart(Component& c) {
@@ -408,7 +419,7 @@ void World::Step(float realSeconds) {
       Component* c = components_[i];
       if (Runs(c) && c->started_) c->FixedUpdate();
     }
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(time_.fixedDeltaTime);
+    ForEachSystem([this](System& s) { s.FixedStep(time_.fixedDeltaTime); });
     time_.inFixedStep = false;
     fixedAccumulator_ -= fixed;
     ++steps;
@@ -418,8 +429,8 @@ void World::Step(float realSeconds) {
 
   // 3. Input: queued finger events reach their listeners.
   touch_.Process(time_.unscaledTime);
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Input();
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->PreUpdate(time_.deltaTime);
+  ForEachSystem([](System& s) { s.Input(); });
+  ForEachSystem([this](System& s) { s.PreUpdate(time_.deltaTime); });
 
   // 4. Update.
   {
@@ -431,7 +442,7 @@ void World::Step(float realSeconds) {
   }
 
   // 5. Tweens, delayed calls, animators and the other per-frame systems.
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate(time_.deltaTime);
+  ForEachSystem([this](System& s) { s.AfterUpdate(time_.deltaTime); });
 
   // 6. LateUpdate.
   {
@@ -445,7 +456,7 @@ void World::Step(float realSeconds) {
   // 7. End-of-frame destruction.
   FlushDestroyed();
   CompactComponents();
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
+  ForEachSystem([](System& s) { s.EndFrame(); });
 
   ++time_.frameCount;
   inFrame_ = false;
@@ -463,10 +474,16 @@ System& World::AddSystem(std::size_t id, std::unique_ptr<System> system) {
   if (systemsById_.size() <= id) systemsById_.resize(id + 1, nullptr);
   System& s = *system;
   systemsById_[id] = &s;
-  auto it = std::upper_bound(systems_.begin(), systems_.end(), s.Order(),
+  // Inserting into the list being walked would shift the others: one could run twice, one not at all.
+  if (systemWalks_ > 0) addedSystems_.push_back(std::move(system));
+  else InsertSystem(std::move(system));
+  return s;
+}
+
+void World::InsertSystem(std::unique_ptr<System> system) {
+  auto it = std::upper_bound(systems_.begin(), systems_.end(), system->Order(),
                              [](int order, const auto& p) { return order < p->Order(); });
   systems_.insert(it, std::move(system));
-  return s;
 }
 
 }  // namespace cb

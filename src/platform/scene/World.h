@@ -130,6 +130,10 @@ class World {
   }
   static std::size_t NextSystemId();
   System& AddSystem(std::size_t id, std::unique_ptr<System> system);
+  // Runs `fn` on every system in order. A system made meanwhile joins the list once the walk is over.
+  template <class F>
+  void ForEachSystem(F&& fn);
+  void InsertSystem(std::unique_ptr<System> system);
 
   template <class T>
   static T& MatchingComponent(const T& original, GameObject& copy);
@@ -178,6 +182,8 @@ class World {
 
   std::vector<std::unique_ptr<System>> systems_;  // sorted by Order()
   std::vector<System*> systemsById_;
+  std::vector<std::unique_ptr<System>> addedSystems_;  // made while the systems were being walked
+  int systemWalks_ = 0;
 };
 
 template <class T>

@@ -282,6 +282,36 @@ TEST(World, ABatchStartDestroyingALaterMemberOfTheSameBatch) {
   EXPECT_EQ(world.objectCount(), 1u);
 }
 
+// Two systems: the later one makes the earlier one while the world walks its systems.
+struct EarlySystem : System {
+  using System::System;
+  int Order() const override { return 100; }
+  void AfterUpdate(float) override { ++afterUpdates; }
+  int afterUpdates = 0;
+};
+struct LateSystem : System {
+  using System::System;
+  int Order() const override { return 500; }
+  void AfterUpdate(float) override {
+    ++afterUpdates;
+    world().GetSystem<EarlySystem>();
+  }
+  int afterUpdates = 0;
+};
+
+TEST(World, ASystemMadeDuringAFrameJoinsAfterThePass) {
+  World world;
+  auto& late = world.GetSystem<LateSystem>();
+  world.Step(0.016f);
+  EXPECT_EQ(late.afterUpdates, 1) << "the walk ran a system twice";
+  auto* early = world.FindSystem<EarlySystem>();
+  ASSERT_NE(early, nullptr);  // reachable at once
+  EXPECT_EQ(early->afterUpdates, 0);
+  world.Step(0.016f);
+  EXPECT_EQ(late.afterUpdates, 2);
+  EXPECT_EQ(early->afterUpdates, 1);
+}
+
 TEST(World, MakingAWorldResetsTheGamesStatics) {
   {
     World world;
