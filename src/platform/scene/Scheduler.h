@@ -15,6 +15,9 @@
 //     }
 //   }
 //
+// Write routines as member or free functions. A capturing lambda that is itself a coroutine keeps its
+// captures in the lambda object, not in the routine, and they are gone once that object is.
+//
 // Sections: 1. awaitables and Routine  2. Scheduler
 #pragma once
 
