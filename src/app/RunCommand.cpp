@@ -219,7 +219,7 @@ int RunCommand(int argc, char** argv) {
     frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
 
-  std::vector<double> sorted = frameMs;
+  std::vector<double> sorted = frameMs;  // after the run: the sort does not count as frame time
   std::sort(sorted.begin(), sorted.end());
   std::fprintf(stderr,
                "cellblock run: %ld frames, %.3f s simulated, frame time p50 %.3f ms, p90 %.3f ms, p99 %.3f ms, "
@@ -236,6 +236,7 @@ int RunCommand(int argc, char** argv) {
     // Invalid UTF-8 in a saved text is replaced rather than ending the dump.
     std::printf("%s\n", out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
   }
+  std::fflush(stdout);  // the report is out before the world is torn down
   return 0;
 }
 

@@ -801,8 +801,10 @@ bool Build::Actions(ActionList& list, const Json& v, const Where& w, const Scope
       };
       switch (m->arg) {
         case ArgKind::Int:
-          if (arg->is_number_integer() && arg->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-              arg->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max())
+          if ((arg->is_number_unsigned() && arg->get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()) ||
+              (arg->is_number_integer() && !arg->is_number_unsigned() &&
+               arg->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+               arg->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max()))
             action.arg.i = arg->get<int>();
           else argFail("an integer");
           break;
