@@ -1,7 +1,11 @@
-// GameManager: the level table and level loading.
+// GameManager: the level table and level loading. Until level scenes exist the main scene holds the
+// whole level, so a load "arrives" on the next frame and only runs its completion.
 #include "flow/GameManager.h"
 
 #include "flow/UIManager.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Scheduler.h"
+#include "platform/scene/World.h"
 
 namespace cb {
 
@@ -16,10 +20,17 @@ void GameManager::StopLevelFinalTween() {
 }
 
 bool GameManager::LoadLevel(int index, std::function<void()> finishLoading) {
-  if (isLoading) return false;
+  if (isLoading) return false;  // dropped: its completion never runs
   if (UIManager::Instance) UIManager::Instance->reSetLevelIndex();
-  // The main scene holds the whole level: it has "arrived" on the next frame.
-  FrameFireFuntions.push_back(std::move(finishLoading));
+  Log::Info("Load");
+  isLoading = true;
+  world().GetSystem<Scheduler>().After(
+      0.0f,
+      [this, done = std::move(finishLoading)] {
+        isLoading = false;
+        if (done) done();
+      },
+      /*unscaled=*/true, this);
   return true;
 }
 

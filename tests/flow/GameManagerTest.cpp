@@ -227,6 +227,25 @@ TEST(GameManager, LevelIndexReadAtCreationAndWrittenByLevelChanges) {
   EXPECT_EQ(world.store().GetInt("LevelIndex", -1), 7);
 }
 
+TEST(GameManager, ALoadWhileLoadingIsDroppedAndTheFirstCompletesOnce) {
+  Rig r;
+  r.Frames(1);
+  int first = 0, second = 0;
+  EXPECT_TRUE(r.manager->LoadLevel(0, [&] { ++first; }));
+  EXPECT_TRUE(r.manager->isLoading);
+  EXPECT_FALSE(r.manager->LoadLevel(0, [&] { ++second; }));
+  r.Frames(3);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  EXPECT_FALSE(r.manager->isLoading);
+
+  r.manager->IsGameStarted = true;
+  r.manager->Restart();  // reloads and resets: the start panel waits again
+  EXPECT_FALSE(r.manager->IsGameStarted);
+  r.Frames(2);
+  EXPECT_EQ(r.manager->BonusMult, 1);
+}
+
 TEST(GameManager, DerivedLevelValues) {
   World world;
   auto* gm = world.CreateObject("GameManager").AddComponent<GameManager>();
