@@ -16,6 +16,14 @@
 
 namespace cb {
 
+namespace {
+// Where items leave from and land: the entity's hand-over point, or the entity itself without one.
+Transform* HandOverPoint(Entitie& e) {
+  Transform* t = e.fromTrans.Get();
+  return t ? t : &e.transform();
+}
+}  // namespace
+
 void Player::ReflectCollecting(TypeBuilder<Player>& t) {
   t.Field("RaduisCollecting", &Player::RaduisCollecting)
       .Field("itemPrefLayers", &Player::itemPrefLayers)
@@ -77,7 +85,7 @@ void Player::UpdateCollecting() {
     ItemPref* pickup = hit->gameObject().GetComponent<ItemPref>();
     if (!pickup || !pickup->OnActive || pickup->OnPickedUp) continue;
     pickup->OnPickedUp = true;
-    pickup->PickedUp(fromTrans.Get(), [self](Items& delivered) {
+    pickup->PickedUp(HandOverPoint(*this), [self](Items& delivered) {
       if (Player* p = self.Get()) delivered.OnReachedDistination(*p);
     });
   }
@@ -105,8 +113,8 @@ bool Player::GetSoap(Entitie* to, int soapCount, Items* itemPref, std::function<
   const CameraManager* rig = cameraManager ? cameraManager.Get() : CameraManager::Instance;
   if (rig && rig->showedPoint) return false;
   TransferManager* flights = TransferManager::Instance;
-  if (!flights || !fromTrans || !to->fromTrans) return false;
-  flights->DoTransfers(fromTrans.Get(), to->fromTrans.Get(), *itemPref, soapCount, to, std::move(OnCompleteCallBack));
+  if (!flights) return false;
+  flights->DoTransfers(HandOverPoint(*this), HandOverPoint(*to), *itemPref, soapCount, to, std::move(OnCompleteCallBack));
   if (Inventory* inv = m_inventory.Get())
     for (int i = 0; i < soapCount; ++i) inv->PopItem(itemPref->ID);
   return true;

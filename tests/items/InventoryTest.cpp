@@ -6,6 +6,8 @@
 #include "items/UILoot.h"
 #include "items/UILootItem.h"
 #include "platform/core/Log.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 namespace cb {
 namespace {
@@ -144,7 +146,10 @@ TEST(Inventory, PlayerStackKeepsOneLootRowPerKind) {
   UILoot* loot = hud.AddComponent<UILoot>();
   loot->pivot = &rows.transform();
   GameObject& rowTemplate = w.world.CreateObject("row", nullptr, &w.world.templateStore());
-  loot->uILootItemPrefab = rowTemplate.AddComponent<UILootItem>();
+  UILootItem* row = rowTemplate.AddComponent<UILootItem>();
+  row->image = w.world.CreateObject("icon", &rowTemplate.transform()).AddComponent<UIImage>();
+  row->count_text = w.world.CreateObject("count", &rowTemplate.transform()).AddComponent<UIText>();
+  loot->uILootItemPrefab = row;
   w.world.EndConstruction();
 
   Inventory& inv = w.MakeInventory(0, false, true);
@@ -152,6 +157,12 @@ TEST(Inventory, PlayerStackKeepsOneLootRowPerKind) {
   w.Frames(1);
   ASSERT_EQ(rows.transform().childCount(), 3);
   ASSERT_EQ(loot->uILootItems.size(), 3u);
+  std::vector<std::string> shown;
+  for (const auto& r : loot->uILootItems) shown.push_back(r->image->sprite + " x" + r->count_text->text);
+  EXPECT_EQ(shown, (std::vector<std::string>{"icon0 x1", "icon3 x2", "icon1 x1"}));
+  inv.PopItem(3);
+  w.Frames(1);
+  EXPECT_EQ(loot->uILootItems[1]->count_text->text, "1");
   inv.PopItem();
   w.Frames(2);
   EXPECT_EQ(rows.transform().childCount(), 0);
