@@ -116,7 +116,7 @@ void Hud(World& world) {
     RectTransform& dot = Node(world, "Icon", &row.transform(), {0, 0.5f}, {14, 0}, {52, 52});
     Image(dot, colors[i], "round");
     RectTransform& text = Node(world, "Name", &row.transform(), {0, 0.5f}, {80, 0}, {170, 70});
-    Label(text, rows[i], 40, 0x33405A, TextAnchor::MiddleLeft);
+    Label(text, rows[i], 34, 0x33405A, TextAnchor::MiddleLeft);
   }
 
   RectTransform& upgrade = Node(world, "Upgrade", hud, {0.5f, 0}, {-170, 120}, {300, 130});
@@ -163,25 +163,25 @@ void BuildDemoScene(World& world) {
     Prop(world, "Bar", PrimitiveShape::Cylinder, {-3.5f + i, 1.2f, 10.2f}, {0.12f, 2.4f, 0.12f}, 0x5B6B7D);
 
   // Stations: paid zones on the floor.
-  Prop(world, "Cell Door Zone", PrimitiveShape::Box, {-5, 0.05f, 1}, {2.6f, 0.1f, 2.6f}, 0xFFC857).castShadows = false;
-  Prop(world, "Trader Zone", PrimitiveShape::Box, {5, 0.05f, 1}, {2.6f, 0.1f, 2.6f}, 0x6CC3F0).castShadows = false;
-  Prop(world, "Trader Desk", PrimitiveShape::Box, {5, 0.6f, 3.2f}, {3.0f, 1.2f, 1.0f}, 0xC58B5C);
+  Prop(world, "Cell Door Zone", PrimitiveShape::Box, {-3.3f, 0.05f, 0.5f}, {2.4f, 0.1f, 2.4f}, 0xFFC857).castShadows = false;
+  Prop(world, "Trader Zone", PrimitiveShape::Box, {3.3f, 0.05f, 0.5f}, {2.4f, 0.1f, 2.4f}, 0x6CC3F0).castShadows = false;
+  Prop(world, "Trader Desk", PrimitiveShape::Box, {3.3f, 0.6f, 2.4f}, {2.6f, 1.2f, 0.9f}, 0xC58B5C);
 
-  Character(world, "Player", {0, 0, -2}, 0xF28C38, 0xF6D2B0, 20.0f);
+  Character(world, "Player", {0, 0, -1.2f}, 0xF28C38, 0xF6D2B0, 20.0f);
   Character(world, "Prisoner", {-4, 0, 6}, 0xF2A03D, 0xE9C4A0, 150.0f);
   Character(world, "Police", {4, 0, 7}, 0x3B5BA9, 0xF0CDAA, 210.0f);
 
   // Items on the floor.
   for (int i = 0; i < 5; ++i) {
-    Prop(world, "Soap", PrimitiveShape::Box, {-2.0f + i * 0.9f, 0.15f, -5.0f}, {0.5f, 0.3f, 0.35f}, 0x8FE3D8);
-    Prop(world, "Coin", PrimitiveShape::Cylinder, {-2.0f + i * 0.9f, 0.06f, -6.2f}, {0.45f, 0.1f, 0.45f},
+    Prop(world, "Soap", PrimitiveShape::Box, {-1.8f + i * 0.9f, 0.15f, -3.6f}, {0.5f, 0.3f, 0.35f}, 0x8FE3D8);
+    Prop(world, "Coin", PrimitiveShape::Cylinder, {-1.8f + i * 0.9f, 0.06f, -4.6f}, {0.45f, 0.1f, 0.45f},
          0xFFD23F);
   }
   Prop(world, "Ball", PrimitiveShape::Sphere, {2.5f, 0.3f, 5.0f}, Vec3(0.6f), 0xF07B3F);
   Prop(world, "Cone", PrimitiveShape::Cone, {-2.5f, 0.4f, 4.0f}, {0.6f, 0.8f, 0.6f}, 0xFF6B6B);
 
   GameObject& spark = world.CreateObject("Sparkle");
-  spark.transform().SetPosition({5, 0.5f, 1});
+  spark.transform().SetPosition({3.3f, 0.3f, 0.5f});
   auto* ps = spark.AddComponent<ParticleSystem>();
   ps->looping = true;
   ps->burstCount = 12;
@@ -193,15 +193,15 @@ void BuildDemoScene(World& world) {
   ps->Play();
 
   GameObject& mark = world.CreateObject("Marker");
-  mark.transform().SetPosition({-5, 1.2f, 1});
+  mark.transform().SetPosition({-3.3f, 2.4f, 0.5f});
   auto* sr = mark.AddComponent<SpriteRenderer>();
   sr->sprite = "circle";
   sr->color = Hex(0xFF5A5F);
   sr->size = Vec2(0.5f);
   sr->billboard = true;
 
-  StationLabel(world, "OPEN  20", {-5, 1.6f, 1}, 0.35f);
-  StationLabel(world, "HAMMER  5", {5, 2.2f, 3.2f}, 0.8f);
+  StationLabel(world, "OPEN  20", {-3.3f, 1.5f, 0.5f}, 0.35f);
+  StationLabel(world, "HAMMER  5", {3.3f, 2.1f, 2.4f}, 0.8f);
   Hud(world);
 }
 

@@ -1,11 +1,14 @@
 // `cellblock play`: the game in a window. Mouse and touch become the engine's fingers, the world steps
 // on the real frame time (capped), and the renderer draws the scene and the HUD every frame.
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/Commands.h"
 #include "app/DemoScene.h"
@@ -43,13 +46,17 @@ struct PlayOptions {
   std::string screenshot;
   int frames = 0;
   int width = 540, height = 960;
+  Vec2 scriptScreen{1080.0f, 1920.0f};  // the screen an input script's pixels refer to
   bool fullscreen = false;
+  bool stats = false;  // start with the frame-time overlay shown (F3 toggles it)
 };
 
 void PlayUsage() {
   std::fprintf(stderr,
                "usage: cellblock play [--world N] [--save PATH] [--fresh] [--seed N] [--input FILE]\n"
-               "                      [--screenshot FILE --frames N] [--window W H] [--fullscreen] [--demo]\n");
+               "                      [--screenshot FILE --frames N] [--window W H] [--fullscreen] [--stats] [--demo]\n"
+               "  --input replays a script written for a --screen W H screen (1080 x 1920 unless given),\n"
+               "  scaled to the window; a line `TIME screenshot PATH` writes a PNG of that frame.\n");
 }
 
 bool ParseInt(const char* s, long long lo, long long hi, long long& out) {
@@ -106,6 +113,12 @@ bool ParseOptions(int argc, char** argv, PlayOptions& o) {
       o.width = static_cast<int>(v);
       o.height = static_cast<int>(w);
       i += 2;
+    } else if (!std::strcmp(a, "--screen")) {
+      if (!need(i, 2, a) || !number(a, argv[i + 1], 1, 16384, v) || !number(a, argv[i + 2], 1, 16384, w)) return false;
+      o.scriptScreen = {static_cast<float>(v), static_cast<float>(w)};
+      i += 2;
+    } else if (!std::strcmp(a, "--stats")) {
+      o.stats = true;
     } else if (!std::strcmp(a, "--fullscreen")) {
       o.fullscreen = true;
     } else if (!std::strcmp(a, "--help")) {
@@ -124,6 +137,32 @@ bool ParseOptions(int argc, char** argv, PlayOptions& o) {
   }
   return true;
 }
+
+// Replays an input script on the game clock, its pixels scaled from the screen it was written for to
+// the window's drawable, so the scripts of headless runs play the same in any window.
+class ScriptReplay {
+ public:
+  ScriptReplay(const InputScript& script, Vec2 scriptScreen) : script_(&script), scriptScreen_(scriptScreen) {}
+  void Pump(double until, TouchInput& touch, std::vector<std::string>& screenshots) {
+    const Vec2 scale = touch.screenSize() / scriptScreen_;
+    const auto& events = script_->events();
+    for (; next_ < events.size() && events[next_].time <= until + 1e-9; ++next_) {  // as headless runs do
+      const InputEvent& e = events[next_];
+      const Vec2 p = e.position * scale;
+      switch (e.kind) {
+        case InputEvent::Kind::Down: touch.QueueDown(e.finger, p); break;
+        case InputEvent::Kind::Move: touch.QueueMove(e.finger, p); break;
+        case InputEvent::Kind::Up: touch.QueueUp(e.finger, p); break;
+        case InputEvent::Kind::Screenshot: screenshots.push_back(e.path); break;
+      }
+    }
+  }
+
+ private:
+  const InputScript* script_;
+  Vec2 scriptScreen_;
+  std::size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -195,7 +234,7 @@ int PlayCommand(int argc, char** argv) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
     return 2;
   }
-  InputScriptPlayer input(script);
+  ScriptReplay input(script, opt.scriptScreen);
   std::vector<std::string> shots;
   shots.reserve(8);
 
@@ -204,6 +243,7 @@ int PlayCommand(int argc, char** argv) {
   render::DrawList list;
   list.Reserve(4096, 1024, 512, 16384);
   render::FrameOverlay overlay;
+  overlay.visible = opt.stats;
   render::JoystickView joystick;
   std::vector<std::uint8_t> pixels;
 
@@ -224,7 +264,7 @@ int PlayCommand(int argc, char** argv) {
     const float real = std::chrono::duration<float>(frameStart - last).count();
     last = frameStart;
     const float dt = capture ? fixedDt : std::min(real, MAX_FRAME_SECONDS);
-    input.Pump(world.time().unscaledTime + dt, world.touch(), &shots);
+    input.Pump(world.time().unscaledTime + dt, world.touch(), shots);
     world.Step(dt);
 
     const Clock::time_point buildStart = Clock::now();
