@@ -174,13 +174,13 @@ int RunCommand(int argc, char** argv) {
       sceneName = build.scenes()[static_cast<std::size_t>(o.world)].name;
       sceneFile = world.dataRoot() + "/" + build.scenes()[static_cast<std::size_t>(o.world)].file;
     } else {
-      sceneName = std::filesystem::path(o.scene).stem().string();
-      buildIndex = build.SceneIndex(sceneName);
+      // A scene file of the build list keeps its name and build index, so the game sees the world it is.
+      namespace fs = std::filesystem;
       std::error_code ec;
-      if (buildIndex >= 0 &&
-          !std::filesystem::equivalent(world.dataRoot() + "/" + build.scenes()[static_cast<std::size_t>(buildIndex)].file,
-                                       o.scene, ec))
-        buildIndex = -1;  // same name, another file: not the build list's scene
+      const fs::path rel = fs::relative(fs::weakly_canonical(o.scene, ec), fs::weakly_canonical(world.dataRoot(), ec), ec);
+      buildIndex = ec ? -1 : build.SceneIndexOfFile(rel.generic_string());
+      sceneName = buildIndex >= 0 ? build.scenes()[static_cast<std::size_t>(buildIndex)].name
+                                  : fs::path(o.scene).stem().string();
     }
     scenes.loader().CheckFile(sceneFile, sceneFile, diag);
   }
@@ -222,9 +222,9 @@ int RunCommand(int argc, char** argv) {
   std::vector<double> sorted = frameMs;  // after the run: the sort does not count as frame time
   std::sort(sorted.begin(), sorted.end());
   std::fprintf(stderr,
-               "cellblock run: %ld frames, %.3f s simulated, frame time p50 %.3f ms, p90 %.3f ms, p99 %.3f ms, "
-               "max %.3f ms, %zu objects alive\n",
-               frames, world.time().time, Percentile(sorted, 0.5), Percentile(sorted, 0.9), Percentile(sorted, 0.99),
+               "cellblock run: scene '%s' (build index %d): %ld frames, %.3f s simulated, frame time p50 %.3f ms, "
+               "p90 %.3f ms, p99 %.3f ms, max %.3f ms, %zu objects alive\n",
+               sceneName.c_str(), buildIndex, frames, world.time().time, Percentile(sorted, 0.5), Percentile(sorted, 0.9), Percentile(sorted, 0.99),
                sorted.empty() ? 0.0 : sorted.back(), world.objectCount());
 
   if (o.dumpStore) {
