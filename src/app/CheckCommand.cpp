@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>  // to tell animator controllers from scenes by their keys
+
 #include "app/Commands.h"
 #include "app/DataFolder.h"
 #include "app/TypeListing.h"
@@ -28,14 +30,17 @@ void CheckUsage() {
                "       cellblock check --list-types           (every component type with its fields and methods)\n");
 }
 
-// What kind of file this is, from its name and its first key.
+// What kind of file this is, from its name and its top-level keys. Text that is not JSON goes to the
+// scene reader, which names the syntax fault.
 enum class FileKind { Build, Controller, SceneOrPrefab };
 
 FileKind KindOf(const std::string& path, const std::string& text) {
   if (std::filesystem::path(path).filename() == BuildSettings::FILE_NAME) return FileKind::Build;
-  const bool sceneLike = text.find("\"objects\"") != std::string::npos || text.find("\"root\"") != std::string::npos;
-  const bool controllerLike = text.find("\"states\"") != std::string::npos;
-  return controllerLike && !sceneLike ? FileKind::Controller : FileKind::SceneOrPrefab;
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_object() && !doc.contains("objects") && !doc.contains("root") &&
+      (doc.contains("states") || doc.contains("parameters")))
+    return FileKind::Controller;
+  return FileKind::SceneOrPrefab;
 }
 
 }  // namespace
