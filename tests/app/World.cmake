@@ -1,0 +1,13 @@
+# World 1 played headless from an input script: the walk-through opens the first station.
+set(world_fixtures ${CMAKE_SOURCE_DIR}/tests/fixtures/world)
+
+# Tap PLAY, collect the hall's soap, stand on cell A's pad: the station opens, its door and the reveal
+# of the corridor station are saved open, the corridor station itself is still unpaid, and the ten bars
+# went into the station (the player carries none of them any more).
+add_test(NAME world_first_station_opens
+         COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:cellblock>
+                 "-DARGS=run|--world|0|--seconds|120|--input|${world_fixtures}/first_station.txt|--dump-store"
+                 "-DKEYS=LockState_41001=0|TraderCount_41001=0|HideShow_42001=0|HideShow_42003=0|Inventory_43001="
+                 "-DMISSING=LockState_41002|HideShow_42002"
+                 -P ${world_fixtures}/expect_store.cmake
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
