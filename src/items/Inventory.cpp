@@ -35,7 +35,7 @@ void Inventory::Reflect(TypeBuilder<Inventory>& t) {
 namespace {
 
 // Most units of one kind a saved pair may hold; a larger count is a damaged value, not a fortune.
-constexpr int MAX_SAVED_COUNT = 100000;
+constexpr int MAX_SAVED_COUNT = 10000;
 
 bool ParseInt(std::string_view field, int& out) {
   if (field.empty()) return false;

@@ -74,6 +74,7 @@ void ItemPref::SetKinematic() {
 }
 
 void ItemPref::PickedUp(Transform* to, CompleteCallback OnComplete) {
+  // (A thrown basketball also leaves the ball carrier's list of thrown balls here, once the yard has one.)
   if (!OnPickedUpEvent.empty()) {
     OnPickedUpEvent.Invoke();
     OnPickedUpEvent.Clear();

@@ -122,7 +122,7 @@ TEST(Inventory, DamagedSavedValueLoadsTheSoundPairsAndSaysWhichKeyOnce) {
       {"9_2_3_1", "3", "3_1"},             // kind without a template
       {"0_2__1_3_1", "0,0,3", "0_2_3_1"},  // empty field
       {"0_99999999999_1_1", "1", "1_1"},   // count out of range
-      {"0_1000000_1_1", "1", "1_1"},       // count no carrier could hold
+      {"0_20000_1_1", "1", "1_1"},         // count no carrier could hold
   };
   for (const Case& c : cases) {
     ItemsWorld w;
