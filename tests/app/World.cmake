@@ -11,3 +11,13 @@ add_test(NAME world_first_station_opens
                  "-DMISSING=LockState_41002|HideShow_42002"
                  -P ${world_fixtures}/expect_store.cmake
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+
+# The whole chain as a player would run it within a few minutes: cell A first, then, once the rooms have
+# filled their stacks, cell A's soap, the washroom's and the hall shower's stacks, and the corridor
+# station, whose gate then stands open.
+add_test(NAME world_whole_chain_opens_the_corridor
+         COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:cellblock>
+                 "-DARGS=run|--world|0|--seconds|180|--input|${world_fixtures}/whole_chain.txt|--dump-store"
+                 "-DKEYS=LockState_41001=0|LockState_41002=0|TraderCount_41002=0|HideShow_42002=0"
+                 -P ${world_fixtures}/expect_store.cmake
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
