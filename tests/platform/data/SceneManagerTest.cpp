@@ -27,6 +27,16 @@ class Asker : public Component {
 CB_DEFINE_COMPONENT(Asker)
 void Asker::Reflect(TypeBuilder<Asker>&) {}
 
+// On its first frame sends the game to another world, as a world exit does.
+class Exit : public Component {
+  CB_COMPONENT(Exit, Component)
+ public:
+  int target = 1;
+  void Start() override { Component::world().GetSystem<SceneManager>().LoadScene(target); }
+};
+CB_DEFINE_COMPONENT(Exit)
+void Exit::Reflect(TypeBuilder<Exit>& t) { t.Field("target", &Exit::target); }
+
 namespace {
 
 constexpr float DT = 1.0f / 60.0f;
@@ -98,6 +108,23 @@ TEST_F(SceneManagerTest, LoadByBuildIndexReplacesEveryScene) {
   EXPECT_EQ(world.activeScene().name(), "Yard");
   EXPECT_EQ(world.FindObject("Manager"), nullptr);
   EXPECT_EQ(world.FindObject("LevelRoot"), nullptr);
+  EXPECT_NE(world.FindObject("Hoop"), nullptr);
+  world.Step(DT);
+  EXPECT_EQ(world.objectCount(), 1u);
+}
+
+TEST_F(SceneManagerTest, AWorldChangeAskedForDuringAFrameReplacesTheWorldAtItsEnd) {
+  Exit::StaticType();
+  data.Write("worlds/Game.json", R"({"objects": [{"name": "Exit", "components": [{"type": "Exit"}, {"type": "Probe"}]}]})");
+  Diagnostics d;
+  ASSERT_NE(scenes.LoadSceneNow(0, d), nullptr) << ::testing::PrintToString(d.Lines());
+  JournalScope journal;
+  world.Step(DT);
+  // The old world finishes the frame that asked, then goes; the new one is active for the next frame.
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"probe.Start", "probe.Update", "probe.LateUpdate",
+                                                     "probe.OnDisable", "probe.OnDestroy"}));
+  EXPECT_EQ(scenes.activeSceneBuildIndex(), 1);
+  EXPECT_EQ(world.FindObject("Exit"), nullptr);
   EXPECT_NE(world.FindObject("Hoop"), nullptr);
   world.Step(DT);
   EXPECT_EQ(world.objectCount(), 1u);
