@@ -32,6 +32,12 @@ void ItemPref::Reflect(TypeBuilder<ItemPref>& t) {
       .Field("startFrom", &ItemPref::startFrom);
 }
 
+void ItemPref::Awake() {
+  // A pick-up authored without naming its body and volume uses the ones on its own object.
+  if (!rb) rb = GetComponent<Rigidbody>();
+  if (!col) col = GetComponent<Collider>();
+}
+
 void ItemPref::Start() {
   if (TweenAnimation* a = ScaleAnimation.Get()) a->DOPlayForward();
 }

@@ -48,6 +48,7 @@ class ItemPref : public Component {
   void PickedUp(Transform* to, CompleteCallback OnComplete);
   void SetKinematic();  // makes the rigid body kinematic (claimed or stacked)
 
+  void Awake() override;
   void Start() override;
   void Update() override;
 };

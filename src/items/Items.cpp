@@ -35,6 +35,7 @@ void Items::OnReachedDistination(IReceiver& receiver) {
 }
 
 void Items::Awake() {
+  if (!spriteRenderer) spriteRenderer = GetComponent<SpriteRenderer>();
   if (!cam) cam = Camera::main(world());
 }
 

@@ -4,6 +4,8 @@
 #include "items/Hammer.h"
 #include "items/ItemPref.h"
 #include "items/ItemsFixture.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace cb {
 namespace {
@@ -61,6 +63,14 @@ TEST(ItemPref, BecomesActiveAfterItsDelayThenHomesInAndDeliversACopy) {
 TEST(ItemPref, ClaimReportsOnceAndALostCollectorLeavesThePickupWhereItIs) {
   PickupWorld w;
   w.pickup->activeDuration = 0.0f;
+  // Body and volume on the pick-up's own object are found without being named.
+  GameObject& body = w.world.CreateObject("bodied");
+  auto* sphere = body.AddComponent<SphereCollider>();
+  auto* rigid = body.AddComponent<Rigidbody>();
+  ItemPref* bodied = body.AddComponent<ItemPref>();
+  bodied->PickedUp(&w.collector->transform(), nullptr);
+  EXPECT_FALSE(sphere->enabled());
+  EXPECT_TRUE(rigid->isKinematic());
   int claimed = 0;
   w.pickup->OnPickedUpEvent.Add([&] { ++claimed; });
   w.Step();
