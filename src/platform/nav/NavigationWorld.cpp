@@ -622,6 +622,8 @@ void NavigationWorld::PreUpdate(float dt) {
         RemainingDistance(*a) <= a->stoppingDistance)
       im.crowd->resetMoveTarget(a->crowdIndex_);
   }
+  // 5. Characters' colliders follow their agents now, so this frame's queries find them where they are.
+  if (PhysicsWorld* physics = world().FindSystem<PhysicsWorld>()) physics->SyncTransforms();
 }
 
 }  // namespace cb

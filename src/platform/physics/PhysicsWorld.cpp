@@ -114,8 +114,17 @@ std::uint64_t PairKey(const ColliderProxy* a, const ColliderProxy* b) {
 
 bool BodyProxy::dynamic() const { return !body->isKinematic(); }
 
+// Bullet draws contact manifolds and pair algorithms from fixed pools and falls back to the heap
+// when they run dry: size them for a busy level so a frame never allocates.
+static btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 8192;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
+  return info;
+}
+
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -139,7 +148,10 @@ PhysicsWorld::PhysicsWorld(World& world) : System(world), impl_(std::make_unique
   for (auto& m : layerMasks_) m = 0xFFFFFFFFu;
   Impl& im = *impl_;
   im.world.setGravity(ToBt(gravity_));
-  im.world.setForceUpdateAllAabbs(false);
+  // Every object's box is refreshed each step, sleeping ones too. Otherwise the broadphase moves
+  // objects that stood still into its static tree and back when they stir, allocating tree nodes
+  // each time; the refresh is cheaper than that churn.
+  im.world.setForceUpdateAllAabbs(true);
   im.world.getPairCache()->setOverlapFilterCallback(&im.filter);
   im.pairs.reserve(PAIR_RESERVE);
   im.scratch.reserve(PAIR_RESERVE);
@@ -449,7 +461,7 @@ void PhysicsWorld::RebuildObject(GameObject& g) {
     co.setUserPointer(p);
     co.setUserIndex((body ? PROXY_BODY : 0) | (p->trigger ? PROXY_TRIGGER : 0));
     // Static solids sleep (nothing to do until a body comes); triggers stay awake so they notice
-    // sleeping bodies too.
+    // sleeping bodies too. Moved static colliders get their box refreshed each step like the rest.
     co.forceActivationState(p->trigger || body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     im.world.addCollisionObject(&co, static_cast<int>(1u << g.layer()), static_cast<int>(layerMasks_[g.layer()]));
     p->co = &co;
@@ -481,6 +493,8 @@ bool SameShape(const ColliderShape& a, const ColliderShape& b) {
          a.direction == b.direction;
 }
 }  // namespace
+
+void PhysicsWorld::SyncTransforms() { SyncBeforeStep(); }
 
 void PhysicsWorld::SyncBeforeStep() {
   Impl& im = *impl_;

@@ -50,6 +50,10 @@ class PhysicsWorld : public System {
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                LayerMask mask = LayerMask::Everything(), bool hitTriggers = false);
 
+  // Moves colliders and bodies whose objects code moved to their transforms now, rather than at the
+  // next step; queries made later in the frame see them there.
+  void SyncTransforms();
+
   // Colliders taking part, in the order they joined.
   int colliderCount() const { return static_cast<int>(colliders_.size()); }
   Collider& colliderAt(int i) const;

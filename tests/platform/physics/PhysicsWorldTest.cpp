@@ -67,6 +67,7 @@ TEST(Physics, CapsuleIsStoppedByAWallSlidesAlongItAndPassesOnceItsColliderIsOff)
   World w;
   GameObject& wall = Box(w, "wall", Vec3(0.0f, 1.0f, 3.0f), Vec3(10.0f, 2.0f, 0.5f));
   wall.GetComponent<Collider>()->friction = 0.0f;  // as the prison's walls are authored: no grip
+  Box(w, "floor", Vec3(0.0f, -0.5f, 0.0f), Vec3(20.0f, 1.0f, 20.0f));  // touching, default grip
   Rigidbody& rb = Walker(w, "walker", Vec3(0.0f));
   Transform& t = rb.transform();
 
