@@ -1,5 +1,6 @@
 #include "platform/data/SceneLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -51,6 +52,50 @@ const char* Got(const Json& v) {
 }
 
 std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+// Letters to change, add or drop to turn one word into the other (case counts as a change).
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// " (did you mean 'counter'?)" for the closest of `options` when it is a likely typo, else "".
+std::string DidYouMean(std::string_view word, const std::vector<std::string>& options) {
+  const std::size_t limit = std::max<std::size_t>(1, std::min<std::size_t>(3, word.size() / 3));
+  std::string best;
+  std::size_t bestDistance = limit + 1;
+  for (const std::string& o : options) {
+    const std::size_t d = EditDistance(word, o);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = o;
+    }
+  }
+  return best.empty() ? "" : " (did you mean " + Quote(best) + "?)";
+}
+
+std::vector<std::string> FieldNames(const TypeInfo& t) {
+  std::vector<std::string> out;
+  t.ForEachField([&](const FieldInfo& f) { out.push_back(f.name); });
+  return out;
+}
+
+std::vector<std::string> ComponentTypeNames() {
+  std::vector<std::string> out;
+  for (const TypeInfo* t : TypeRegistry::All())
+    if (!t->isGameObject() && !t->isAbstract()) out.push_back(t->name());
+  return out;
+}
 
 std::string MethodList(const TypeInfo& t) {
   std::string out;
@@ -346,7 +391,11 @@ GameObject* Build::MakeObject(const Json& def, const std::string& ptr, const std
     if (key == "id" || key == "components" || key == "children" || IsNote(key)) continue;
     if (ObjectProperty(g, key, it.value(), ptr, label)) continue;
     if (key == "set") Report(label, JsonPointer(ptr, key), "\"set\" only goes with \"prefab\"");
-    else Report(label, JsonPointer(ptr, key), "unknown key " + Quote(key) + " on an object");
+    else
+      Report(label, JsonPointer(ptr, key),
+             "unknown key " + Quote(key) + " on an object" +
+                 DidYouMean(key, {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components",
+                                  "children", "prefab"}));
   }
   if (auto it = def.find("components"); it != def.end()) Components(g, *it, JsonPointer(ptr, "components"), label, ns);
   if (auto it = def.find("children"); it != def.end()) Children(g, *it, JsonPointer(ptr, "children"), label, ns, depth);
@@ -376,7 +425,7 @@ void Build::Components(GameObject& g, const Json& list, const std::string& ptr, 
     const std::string typeName = t->get<std::string>();
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type || type->isGameObject()) {
-      Report(label, JsonPointer(cp, typeKey), "unknown component type " + Quote(typeName));
+      Report(label, JsonPointer(cp, typeKey), "unknown component type " + Quote(typeName) + DidYouMean(typeName, ComponentTypeNames()));
       continue;
     }
     if (type->isAbstract()) {
@@ -505,7 +554,7 @@ void Build::ComponentFields(Component& c, const Json& fields, const Where& w, co
     const std::string fp = JsonPointer(w.ptr, key);
     const FieldInfo* f = type.FindField(key);
     if (!f) {
-      Report(w.label, fp, Quote(type.name()) + " has no field " + Quote(key));
+      Report(w.label, fp, Quote(type.name()) + " has no field " + Quote(key) + DidYouMean(key, FieldNames(type)));
       continue;
     }
     Value(*f->type, f->address(&c), it.value(), Where{w.label, fp}, scope);

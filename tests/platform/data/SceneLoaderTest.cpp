@@ -256,8 +256,10 @@ TEST_F(SceneLoaderTest, EachMalformedFileReportsItsFault) {
   const Case cases[] = {
       {"unknown component", R"([{"components": [{"type": "Rigidbodyy"}]}])",
        "scene.json: /objects/0/components/0/type: unknown component type 'Rigidbodyy'"},
+      {"misspelt component", R"([{"components": [{"type": "Prob"}]}])",
+       "scene.json: /objects/0/components/0/type: unknown component type 'Prob' (did you mean 'Probe'?)"},
       {"unknown field", R"([{"components": [{"type": "Probe", "countr": 1}]}])",
-       "scene.json: /objects/0/components/0/countr: 'Probe' has no field 'countr'"},
+       "scene.json: /objects/0/components/0/countr: 'Probe' has no field 'countr' (did you mean 'counter'?)"},
       {"wrong type", R"([{"components": [{"type": "Probe", "counter": "three"}]}])",
        "scene.json: /objects/0/components/0/counter: expected an integer, got text"},
       {"fraction for an integer", R"([{"components": [{"type": "Fields", "count": 2.5}]}])",
@@ -308,7 +310,7 @@ TEST_F(SceneLoaderTest, EachMalformedFileReportsItsFault) {
       {"unknown tag", R"([{"tag": "Guard"}])", "scene.json: /objects/0/tag: unknown tag 'Guard' (tags are listed in build.json)"},
       {"duplicate id", R"([{"id": "a"}, {"id": "b", "children": [{"id": "a"}]}])",
        "scene.json: /objects/1/children/0/id: duplicate id 'a' (first at /objects/0)"},
-      {"misspelt object key", R"([{"positon": [0, 0, 0]}])", "scene.json: /objects/0/positon: unknown key 'positon' on an object"},
+      {"misspelt object key", R"([{"positon": [0, 0, 0]}])", "scene.json: /objects/0/positon: unknown key 'positon' on an object (did you mean 'position'?)"},
       {"bad rotation", R"([{"rotation": [0, 90]}])",
        "scene.json: /objects/0/rotation: expected Euler angles [x, y, z] in degrees, got a list"},
   };
