@@ -1,6 +1,7 @@
 // Lock stations: the payment loop from the player's stack, opening, saved state and reloading.
 #include <gtest/gtest.h>
 
+#include "camera/CameraFollowTarget.h"
 #include "items/ItemsFixture.h"
 #include "platform/scene/TypeInfo.h"
 #include "player/TriggerArea.h"
@@ -32,6 +33,7 @@ struct StationWorld : ItemsWorld {
   Probe* paidComplete = nullptr;
   Probe* loaded = nullptr;
   Probe* paid = nullptr;
+  Probe* focusEnded = nullptr;
 
   explicit StationWorld(std::unique_ptr<Store> store = nullptr, int id = 31416, bool save = true, int price = 50)
       : ItemsWorld(std::move(store)) {
@@ -52,6 +54,9 @@ struct StationWorld : ItemsWorld {
     paidComplete = probes.AddComponent<Probe>();
     loaded = probes.AddComponent<Probe>();
     paid = probes.AddComponent<Probe>();
+    focusEnded = probes.AddComponent<Probe>();
+    CameraFollowTarget* focus = world.CreateObject("focus", &g.transform()).AddComponent<CameraFollowTarget>();
+    focus->OnExit.Add(Poke(*focusEnded));
     station = g.AddComponent<LockStateHandler>();
     station->fromTrans = &point.transform();
     station->ID = id;
@@ -62,6 +67,7 @@ struct StationWorld : ItemsWorld {
     station->LockedGFX = locked;
     station->UnLockedGFX = unlocked;
     station->hideShowHandler = door;
+    station->cameraFollowTarget = focus;
     station->OnPaidComplete.Add(Poke(*paidComplete));
     station->OnLoaded.Add(Poke(*loaded));
     station->OnPaid.Add(Poke(*paid));
@@ -96,6 +102,7 @@ TEST(LockStateHandler, FiftyDrawsOpenAPriceOfFiftyAndTheStationStaysOpen) {
   EXPECT_EQ(w.paid->counter, 50);
   EXPECT_EQ(w.paidComplete->counter, 1);
   EXPECT_EQ(w.loaded->counter, 1);
+  EXPECT_EQ(w.focusEnded->counter, 1);  // the camera focus on the station ended
   EXPECT_FALSE(w.locked->activeSelf());
   EXPECT_TRUE(w.unlocked->activeSelf());
   EXPECT_FALSE(w.door->IsLocked);
@@ -142,12 +149,17 @@ TEST(LockStateHandler, LeavingStopsTheDrawAndTheSavedPriceCountsItemsStillInFlig
 
 TEST(LockStateHandler, AnItemWorthMoreThanWhatIsLeftOpensWithTheRestAtZero) {
   StationWorld w(nullptr, 31416, true, 3);
+  GameObject& spawn = w.world.CreateObject("spawn");
+  spawn.transform().SetPosition(Vec3(7.0f, 4.0f, -2.0f));
+  w.station->SpawnPoint = &spawn.transform();
+  w.player.transform().SetPosition(Vec3(1.0f, 0.5f, 1.0f));
   Items& big = w.world.Instantiate(*w.templates[0], Vec3(0.0f), math::Identity());
   big.AddCount = 5;
   w.station->Receiver(&big);
   EXPECT_EQ(w.station->currentPaid, 0);
   EXPECT_FALSE(w.station->IsLocked);
   EXPECT_EQ(w.paidComplete->counter, 1);
+  EXPECT_EQ(w.player.transform().position(), Vec3(7.0f, 0.5f, -2.0f));  // set down, height kept
   // Later arrivals are consumed without effect.
   w.station->Receiver(&big);
   EXPECT_EQ(w.paid->counter, 1);
