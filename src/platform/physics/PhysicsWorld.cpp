@@ -232,10 +232,12 @@ void PhysicsWorld::Remove(Collider& c) {
   ColliderProxy* p = c.proxy_;
   if (!p) return;
   Impl& im = *impl_;
-  // Its overlaps end now: collect the exits, forget its pairs.
+  // Its overlaps end now: collect the exits, forget its pairs. A world being torn down tells nobody:
+  // the game's objects are going away in no particular order.
   std::vector<StepEvent> exits;
+  const bool tell = !world().tearingDown();
   for (const Pair& pair : im.pairs)
-    if ((pair.a == p || pair.b == p) && pair.trigger)
+    if (tell && (pair.a == p || pair.b == p) && pair.trigger)
       exits.push_back(StepEvent{EventKind::TriggerExit, pair.a->collider, pair.b->collider});
   std::erase_if(im.pairs, [p](const Pair& pair) { return pair.a == p || pair.b == p; });
 
@@ -588,7 +590,7 @@ void PhysicsWorld::CollectPairs() {
     p.trigger = a->trigger || b->trigger;
     p.point = FromBt(pt.getPositionWorldOnB());
     p.normal = normal;
-    if (now.size() < now.capacity()) now.push_back(p);  // beyond the reserve the pair waits a step
+    now.push_back(p);  // grows past its reserve only in a busier step than any before
   }
   std::sort(now.begin(), now.end());
   now.erase(std::unique(now.begin(), now.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }), now.end());
@@ -598,13 +600,12 @@ void PhysicsWorld::CollectPairs() {
   const std::vector<Pair>& before = im.pairs;
   while (i < before.size() || j < now.size()) {
     if (j == now.size() || (i < before.size() && before[i].key < now[j].key)) {
-      if (before[i].trigger && im.events.size() < im.events.capacity())
+      if (before[i].trigger)
         im.events.push_back(StepEvent{EventKind::TriggerExit, before[i].a->collider, before[i].b->collider});
       ++i;
     } else if (i == before.size() || now[j].key < before[i].key) {
-      if (im.events.size() < im.events.capacity())
-        im.events.push_back(StepEvent{now[j].trigger ? EventKind::TriggerEnter : EventKind::Contact, now[j].a->collider,
-                                  now[j].b->collider, now[j].point, now[j].normal});
+      im.events.push_back(StepEvent{now[j].trigger ? EventKind::TriggerEnter : EventKind::Contact, now[j].a->collider,
+                                    now[j].b->collider, now[j].point, now[j].normal});
       ++j;
     } else {
       ++i;
@@ -678,7 +679,7 @@ struct LeafCollector : btDbvt::ICollide {
     const ColliderProxy* p = ProxyOf(co);
     if (!p || !(p->co == co)) return;
     if (!((mask >> p->layer) & 1u)) return;
-    if (out->size() < out->capacity()) out->push_back(co);
+    out->push_back(co);
   }
 };
 

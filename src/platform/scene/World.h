@@ -105,6 +105,7 @@ class World {
   // end-of-frame destruction.
   void Step(float realSeconds);
   bool inFrame() const { return inFrame_; }
+  bool tearingDown() const { return tearingDown_; }  // the world is being destroyed
 
   // -- Systems
   template <class T>
