@@ -13,7 +13,12 @@ void NavMeshObstacle::Reflect(TypeBuilder<NavMeshObstacle>& t) {
   t.Field("center", &NavMeshObstacle::center).Field("size", &NavMeshObstacle::size).Field("useCollider", &NavMeshObstacle::useCollider);
 }
 
-void NavMeshObstacle::OnEnable() { world().GetSystem<NavigationWorld>().Add(*this); }
+void NavMeshObstacle::OnEnable() {
+  Collider* c = useCollider ? gameObject().GetComponentInChildren<Collider>(true) : nullptr;
+  followed_ = c;
+  following_ = c != nullptr;
+  world().GetSystem<NavigationWorld>().Add(*this);
+}
 
 void NavMeshObstacle::OnDisable() {
   if (auto* nav = world().FindSystem<NavigationWorld>()) nav->Remove(*this);
@@ -21,13 +26,13 @@ void NavMeshObstacle::OnDisable() {
 
 bool NavMeshObstacle::Wanted() const {
   if (!isActiveAndEnabled()) return false;
-  if (!useCollider) return true;
-  const Collider* c = GetComponent<Collider>();
-  return !c || c->isActiveAndEnabled();
+  if (!following_) return true;
+  const Collider* c = followed_.Get();
+  return c && c->isActiveAndEnabled();
 }
 
 void NavMeshObstacle::WorldBounds(Vec3& mn, Vec3& mx) const {
-  if (const Collider* c = useCollider ? GetComponent<Collider>() : nullptr) {
+  if (const Collider* c = following_ ? followed_.Get() : nullptr) {
     const Bounds b = c->bounds();
     mn = b.min;
     mx = b.max;

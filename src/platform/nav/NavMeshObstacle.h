@@ -17,7 +17,9 @@ class NavMeshObstacle : public Component {
  public:
   Vec3 center{0.0f};  // in the object's space (scaled)
   Vec3 size{1.0f};
-  // Take the box from a collider on the same object and stand only while that collider is enabled.
+  // Take the box from the first collider on this object or below it, and stand only while that
+  // collider takes part (a wall whose collider was switched off, or whose object was hidden or
+  // destroyed, has broken). Without such a collider the obstacle's own box is used.
   bool useCollider = true;
 
   bool isCutting() const { return cutting_; }
@@ -31,6 +33,8 @@ class NavMeshObstacle : public Component {
   bool Wanted() const;
   // Axis-aligned: a turned wall cuts its whole bounding box.
   void WorldBounds(Vec3& min, Vec3& max) const;
+  Ref<Collider> followed_;  // found when the obstacle is enabled
+  bool following_ = false;
   bool cutting_ = false;
   unsigned obstacleRef_ = 0;  // the tile cache's id while cutting
 };

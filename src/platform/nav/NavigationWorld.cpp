@@ -125,6 +125,7 @@ struct NavigationWorld::Impl {
   dtCrowd* crowd = nullptr;
   dtNavMeshQuery* query = nullptr;
   dtQueryFilter filter;
+  std::vector<dtObstacleRef> lateRemovals;  // removals the cache's full request queue turned away
   float agentRadius = 0.5f;
   float agentClimb = 0.3f;
   float meshMinY = 0.0f, meshMaxY = 0.0f;
@@ -182,6 +183,7 @@ bool NavigationWorld::Build(const NavMeshSurface& s) {
   for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
   for (NavMeshObstacle* o : obstacles_) o->cutting_ = false;
   im.Free();
+  im.lateRemovals.clear();
   meshChanging_ = false;
 
   const Transform& t = s.transform();
@@ -427,7 +429,8 @@ void NavigationWorld::StopCutting(NavMeshObstacle& o) {
     o.cutting_ = false;
     return;
   }
-  if (dtStatusFailed(im.cache->removeObstacle(o.obstacleRef_))) return;  // retried next frame
+  // A full request queue is retried next frame, even if the obstacle is gone by then.
+  if (dtStatusFailed(im.cache->removeObstacle(o.obstacleRef_))) im.lateRemovals.push_back(o.obstacleRef_);
   o.cutting_ = false;
   o.obstacleRef_ = 0;
   meshChanging_ = true;
@@ -603,6 +606,14 @@ void NavigationWorld::PreUpdate(float dt) {
     const bool want = o.Wanted();
     if (want && !o.cutting_) StartCutting(o);
     else if (!want && o.cutting_) StopCutting(o);
+  }
+  for (std::size_t i = 0; i < im.lateRemovals.size();) {
+    if (dtStatusSucceed(im.cache->removeObstacle(im.lateRemovals[i]))) {
+      im.lateRemovals.erase(im.lateRemovals.begin() + static_cast<std::ptrdiff_t>(i));
+      meshChanging_ = true;
+    } else {
+      ++i;
+    }
   }
   // 2. Tiles under changed obstacles are rebuilt, a few per frame; agents replan when all are done.
   ApplyMeshChanges();

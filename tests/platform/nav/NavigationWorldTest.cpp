@@ -90,10 +90,47 @@ TEST(Navigation, RemovedWallObstacleOpensAPathThatWasClosed) {
 
   // The wall breaks (its collider goes off): the far side opens and the agent walks on.
   wall.GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_TRUE(wall.GetComponent<NavMeshObstacle>()->enabled());
   WalkTo(w, a, goal, 5.0f);
   EXPECT_LT(Flat(a.transform().position(), goal), 0.3f);
   ASSERT_TRUE(nav.PathLength(Vec3(0.0f, 0.0f, -4.0f), goal, length, &reached));
   EXPECT_LT(Flat(reached, goal), 0.01f);
+}
+
+TEST(Navigation, WallOpensHoweverItGoes) {
+  struct Case {
+    const char* what;
+    bool colliderOnChild;
+    void (*breakIt)(World&, GameObject& wall);
+  };
+  const Case cases[] = {
+      {"obstacle disabled", false, [](World&, GameObject& g) { g.GetComponent<NavMeshObstacle>()->SetEnabled(false); }},
+      {"wall destroyed", false, [](World& w, GameObject& g) { w.Destroy(g); }},
+      {"collider on a child switched off", true,
+       [](World&, GameObject& g) { g.transform().GetChild(0)->gameObject().GetComponent<BoxCollider>()->SetEnabled(false); }},
+      {"collider's child hidden", true, [](World&, GameObject& g) { g.transform().GetChild(0)->gameObject().SetActive(false); }},
+  };
+  for (const Case& c : cases) {
+    World w;
+    Yard(w);
+    GameObject& wall = w.CreateObject("wall");
+    wall.transform().SetPosition(Vec3(0.0f, 1.0f, 0.0f));
+    GameObject& solid = c.colliderOnChild ? w.CreateObject("bricks", &wall.transform()) : wall;
+    solid.AddComponent<BoxCollider>()->size = Vec3(24.0f, 2.0f, 0.5f);
+    wall.AddComponent<NavMeshObstacle>();
+    NavigationWorld& nav = w.GetSystem<NavigationWorld>();
+    w.Step(DT);
+    float length = 0.0f;
+    Vec3 reached;
+    const Vec3 from(0.0f, 0.0f, -4.0f), to(0.0f, 0.0f, 4.0f);
+    ASSERT_TRUE(nav.PathLength(from, to, length, &reached)) << c.what;
+    EXPECT_LT(reached.z, 0.0f) << c.what << ": closed while the wall stands";
+    c.breakIt(w, wall);
+    for (int i = 0; i < 3; ++i) w.Step(DT);
+    ASSERT_TRUE(nav.PathLength(from, to, length, &reached)) << c.what;
+    EXPECT_LT(Flat(reached, to), 0.01f) << c.what << ": open once it went";
+    EXPECT_NEAR(length, 8.0f, 0.05f) << c.what;
+  }
 }
 
 TEST(Navigation, DestinationOffTheMeshGoesToTheNearestReachablePoint) {
