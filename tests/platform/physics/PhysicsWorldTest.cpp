@@ -316,6 +316,45 @@ TEST(Physics, BouncinessIsTheMeanOfBothColliders) {
   EXPECT_NEAR(peakAfterBounce(1.0f, 0.0f), 0.25f, 0.08f);
 }
 
+TEST(Physics, IgnoredLayerPairsPassThroughEachOther) {
+  for (bool ignore : {false, true}) {
+    World w;
+    w.GetSystem<PhysicsWorld>().IgnoreLayerCollision(8, 9, ignore);
+    GameObject& floor = Box(w, "floor", Vec3(0.0f, -0.5f, 0.0f), Vec3(10.0f, 1.0f, 10.0f));
+    floor.SetLayer(9);
+    GameObject& crate = w.CreateObject("crate");
+    crate.SetLayer(8);
+    crate.transform().SetPosition(Vec3(0.0f, 1.0f, 0.0f));
+    crate.AddComponent<BoxCollider>();
+    crate.AddComponent<Rigidbody>();
+    for (int i = 0; i < 60; ++i) w.Step(STEP);
+    if (ignore) {
+      EXPECT_LT(crate.transform().position().y, -1.0f);
+    } else {
+      EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
+    }
+  }
+}
+
+TEST(Physics, RaycastFindsTheNearestColliderOnTheMask) {
+  World w;
+  PhysicsWorld& physics = w.GetSystem<PhysicsWorld>();
+  Box(w, "zone", Vec3(0.0f, 0.0f, 2.0f), Vec3(1.0f), true);
+  Box(w, "near", Vec3(0.0f, 0.0f, 4.0f), Vec3(1.0f)).SetLayer(3);
+  Box(w, "far", Vec3(0.0f, 0.0f, 8.0f), Vec3(1.0f));
+  w.Step(STEP);
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f), 20.0f, hit));
+  EXPECT_EQ(hit.collider->gameObject().name(), "near");
+  EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  ASSERT_TRUE(physics.Raycast(Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f), 20.0f, hit, LayerMask{1u << 0}));
+  EXPECT_EQ(hit.collider->gameObject().name(), "far");
+  ASSERT_TRUE(physics.Raycast(Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f), 20.0f, hit, LayerMask::Everything(), true));
+  EXPECT_EQ(hit.collider->gameObject().name(), "zone");
+  EXPECT_FALSE(physics.Raycast(Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f), 3.0f, hit));
+}
+
 TEST(Physics, ConstraintNamesParseAndUnknownOnesAreNamed) {
   unsigned bits = 0;
   std::string bad;
