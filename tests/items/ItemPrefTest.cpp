@@ -92,6 +92,26 @@ TEST(ItemPref, ClaimReportsOnceAndALostCollectorLeavesThePickupWhereItIs) {
   EXPECT_EQ(claimed, 1);
 }
 
+TEST(ItemPref, SpeedLimitClampsAFastBodyAndLeavesASlowOne) {
+  struct Case {
+    float speed;
+    float expected;
+  };
+  for (const Case c : {Case{3.0f, 0.2f}, Case{0.1f, 0.1f}}) {
+    World world;
+    GameObject& g = world.CreateObject("ball");
+    g.AddComponent<SphereCollider>();
+    Rigidbody* body = g.AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    ItemPref* p = g.AddComponent<ItemPref>();
+    p->LimitVelocity = true;
+    body->SetVelocity(Vec3(c.speed, 0.0f, 0.0f));
+    world.Step(STEP);
+    world.Step(STEP);
+    EXPECT_NEAR(glm::length(body->velocity()), c.expected, 1e-4f) << "speed " << c.speed;
+  }
+}
+
 struct HammerUser : IHammerUse {
   int broke = 0;
   void PickHammer() override {}
