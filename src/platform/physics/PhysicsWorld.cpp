@@ -123,11 +123,23 @@ static btDefaultCollisionConstructionInfo PoolSizes() {
   return info;
 }
 
+// The solver's working arrays grow to the largest island solved so far; start them at a busy level's
+// size so the first crowded moments do not allocate either.
+struct ReservedSolver : btSequentialImpulseConstraintSolver {
+  ReservedSolver() {
+    m_tmpSolverBodyPool.reserve(4096);
+    m_tmpSolverContactConstraintPool.reserve(8192);
+    m_tmpSolverContactFrictionConstraintPool.reserve(8192);
+    m_orderTmpConstraintPool.reserve(8192);
+    m_orderFrictionConstraintPool.reserve(8192);
+  }
+};
+
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  ReservedSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   std::vector<BodyProxy*> bodies;  // in joining order
