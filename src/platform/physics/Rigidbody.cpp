@@ -1,6 +1,5 @@
 #include "platform/physics/Rigidbody.h"
 
-#include "platform/core/Log.h"
 #include "platform/physics/BulletProxies.h"  // Bullet and the body's proxy
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/World.h"
@@ -22,47 +21,9 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
       .Method("AddForceUp", &Rigidbody::AddForceUp);
 }
 
-namespace {
-struct ConstraintName {
-  const char* name;
-  unsigned bits;
-};
-constexpr ConstraintName CONSTRAINT_NAMES[] = {
-    {"None", 0},
-    {"FreezePositionX", Rigidbody::FREEZE_POSITION_X},
-    {"FreezePositionY", Rigidbody::FREEZE_POSITION_Y},
-    {"FreezePositionZ", Rigidbody::FREEZE_POSITION_Z},
-    {"FreezeRotationX", Rigidbody::FREEZE_ROTATION_X},
-    {"FreezeRotationY", Rigidbody::FREEZE_ROTATION_Y},
-    {"FreezeRotationZ", Rigidbody::FREEZE_ROTATION_Z},
-    {"FreezePosition", Rigidbody::FREEZE_POSITION},
-    {"FreezeRotation", Rigidbody::FREEZE_ROTATION},
-    {"FreezeAll", Rigidbody::FREEZE_ALL},
-};
-}  // namespace
-
-bool Rigidbody::ParseConstraints(const std::vector<std::string>& names, unsigned& bits, std::string* bad) {
-  bits = 0;
-  for (const std::string& n : names) {
-    bool found = false;
-    for (const ConstraintName& c : CONSTRAINT_NAMES)
-      if (n == c.name) {
-        bits |= c.bits;
-        found = true;
-      }
-    if (!found) {
-      if (bad) *bad = n;
-      return false;
-    }
-  }
-  return true;
-}
-
 void Rigidbody::Awake() {
-  std::string bad;
-  if (!ParseConstraints(constraints_, constraintBits_, &bad))
-    Log::Error("Rigidbody on '" + gameObject().name() + "': unknown constraint '" + bad +
-               "' (use FreezePositionX/Y/Z, FreezeRotationX/Y/Z, FreezePosition, FreezeRotation, FreezeAll or None)");
+  constraintBits_ = 0;
+  for (RigidbodyConstraint c : constraints_) constraintBits_ |= static_cast<unsigned>(c);
 }
 
 void Rigidbody::OnEnable() { world().GetSystem<PhysicsWorld>().Add(*this); }
@@ -101,10 +62,10 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
 
 void Rigidbody::SetConstraints(unsigned bits) {
   constraintBits_ = bits & FREEZE_ALL;
-  // Keep the names in step so a copy of this object gets the same constraints.
+  // Keep the list in step so a copy of this object gets the same constraints.
   constraints_.clear();
-  for (const ConstraintName& c : CONSTRAINT_NAMES)
-    if (c.bits && (c.bits & (c.bits - 1)) == 0 && (constraintBits_ & c.bits)) constraints_.push_back(c.name);
+  for (unsigned bit = 1; bit <= FREEZE_ROTATION_Z; bit <<= 1)
+    if (constraintBits_ & bit) constraints_.push_back(static_cast<RigidbodyConstraint>(bit));
   RebuildIfIn(*this, proxy_);
 }
 

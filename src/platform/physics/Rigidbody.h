@@ -30,6 +30,30 @@ struct EnumInfo<ForceMode> {
   }
 };
 
+// One entry of a body's constraint list in scene files; the values are the Rigidbody's bits.
+enum class RigidbodyConstraint : unsigned {
+  None = 0,
+  FreezePositionX = 1u << 0,
+  FreezePositionY = 1u << 1,
+  FreezePositionZ = 1u << 2,
+  FreezeRotationX = 1u << 3,
+  FreezeRotationY = 1u << 4,
+  FreezeRotationZ = 1u << 5,
+  FreezePosition = 7u,
+  FreezeRotation = 7u << 3,
+  FreezeAll = 63u,
+};
+
+template <>
+struct EnumInfo<RigidbodyConstraint> {
+  static constexpr bool defined = true;
+  static std::vector<std::pair<std::string, int>> Values() {
+    return {{"None", 0},           {"FreezePositionX", 1}, {"FreezePositionY", 2}, {"FreezePositionZ", 4},
+            {"FreezeRotationX", 8}, {"FreezeRotationY", 16}, {"FreezeRotationZ", 32}, {"FreezePosition", 7},
+            {"FreezeRotation", 56}, {"FreezeAll", 63}};
+  }
+};
+
 class Rigidbody : public Component {
   CB_COMPONENT(Rigidbody, Component)
  public:
@@ -43,10 +67,6 @@ class Rigidbody : public Component {
   static constexpr unsigned FREEZE_POSITION = FREEZE_POSITION_X | FREEZE_POSITION_Y | FREEZE_POSITION_Z;
   static constexpr unsigned FREEZE_ROTATION = FREEZE_ROTATION_X | FREEZE_ROTATION_Y | FREEZE_ROTATION_Z;
   static constexpr unsigned FREEZE_ALL = FREEZE_POSITION | FREEZE_ROTATION;
-
-  // Parses constraint names ("FreezePositionY", "FreezeRotation", "FreezeAll", "None", ...) into
-  // bits. Returns false and names the first unknown entry in `bad` when one is not a constraint.
-  static bool ParseConstraints(const std::vector<std::string>& names, unsigned& bits, std::string* bad = nullptr);
 
   float mass() const { return mass_; }
   void SetMass(float kg);
@@ -85,7 +105,7 @@ class Rigidbody : public Component {
   float angularDrag_ = 0.05f;
   bool useGravity_ = true;
   bool isKinematic_ = false;
-  std::vector<std::string> constraints_;  // as written in scene files
+  std::vector<RigidbodyConstraint> constraints_;  // as scene files list them
   unsigned constraintBits_ = 0;
   Vec3 pendingVelocity_{0.0f};  // kept while the body is out of the simulation
   Vec3 pendingAngularVelocity_{0.0f};

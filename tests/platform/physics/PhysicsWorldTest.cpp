@@ -355,15 +355,25 @@ TEST(Physics, RaycastFindsTheNearestColliderOnTheMask) {
   EXPECT_FALSE(physics.Raycast(Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f), 3.0f, hit));
 }
 
-TEST(Physics, ConstraintNamesParseAndUnknownOnesAreNamed) {
-  unsigned bits = 0;
-  std::string bad;
-  EXPECT_TRUE(Rigidbody::ParseConstraints({"FreezePositionY", "FreezeRotation"}, bits));
-  EXPECT_EQ(bits, Rigidbody::FREEZE_POSITION_Y | Rigidbody::FREEZE_ROTATION);
-  EXPECT_TRUE(Rigidbody::ParseConstraints({"FreezeAll"}, bits));
-  EXPECT_EQ(bits, Rigidbody::FREEZE_ALL);
-  EXPECT_FALSE(Rigidbody::ParseConstraints({"FreezeX"}, bits, &bad));
-  EXPECT_EQ(bad, "FreezeX");
+TEST(Physics, ConstraintsListedInTheSceneFreezeTheirAxes) {
+  // As the scene loader does: fields are written before the object wakes.
+  World w;
+  w.BeginConstruction();
+  GameObject& g = w.CreateObject("player");
+  g.AddComponent<CapsuleCollider>();
+  auto* rb = g.AddComponent<Rigidbody>();
+  const FieldInfo* field = Rigidbody::StaticType().FindField("constraints");
+  ASSERT_NE(field, nullptr);
+  *static_cast<std::vector<RigidbodyConstraint>*>(field->address(rb)) = {RigidbodyConstraint::FreezePositionY,
+                                                                          RigidbodyConstraint::FreezeRotation};
+  w.EndConstruction();
+  EXPECT_EQ(rb->constraints(), Rigidbody::FREEZE_POSITION_Y | Rigidbody::FREEZE_ROTATION);
+  rb->SetVelocity(Vec3(1.0f, 5.0f, 0.0f));
+  rb->SetAngularVelocity(Vec3(3.0f));
+  for (int i = 0; i < 25; ++i) w.Step(STEP);
+  EXPECT_FLOAT_EQ(g.transform().position().y, 0.0f) << "no gravity, no climb";
+  EXPECT_NEAR(g.transform().position().x, 0.5f, 1e-3f);
+  EXPECT_EQ(g.transform().rotation(), math::Identity());
 }
 
 TEST(Physics, SameSeedAndFrameTimeGiveTheSameRun) {
