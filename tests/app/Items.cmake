@@ -36,7 +36,8 @@ endif()
 set(CB_ITEMS_FIXTURES ${CMAKE_SOURCE_DIR}/tests/fixtures/items)
 add_test(NAME items_fixtures_check
          COMMAND cellblock check ${CB_ITEMS_FIXTURES}/lock_station.json ${CB_ITEMS_FIXTURES}/prefabs/soap.json
-                 ${CB_ITEMS_FIXTURES}/prefabs/soap_pickup.json ${CB_ITEMS_FIXTURES}/prefabs/soap_model.json)
+                 ${CB_ITEMS_FIXTURES}/prefabs/soap_pickup.json ${CB_ITEMS_FIXTURES}/prefabs/soap_model.json
+                 ${CB_ITEMS_FIXTURES}/prefabs/loot_row.json)
 add_test(NAME items_lock_station_opens_and_stays_open
          COMMAND ${CMAKE_COMMAND} -DCELLBLOCK=$<TARGET_FILE:cellblock> -DSCENE=${CB_ITEMS_FIXTURES}/lock_station.json
                  -DSAVE=${CMAKE_CURRENT_BINARY_DIR}/items_lock_station.db -P ${CMAKE_CURRENT_LIST_FILE})
