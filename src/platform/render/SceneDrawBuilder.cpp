@@ -72,24 +72,56 @@ void SceneDrawBuilder::AddMesh(DrawList& out, const MeshRenderer& r) {
             {glm::scale(glm::translate(unit, Vec3(0.0f, end * body, 0.0f)), Vec3(sx, d, sz)), r.color, Shape::Sphere});
     }
   }
-  if (r.castShadows && shape != Shape::Plane) AddShadow(out, r, m);
+  if (r.castShadows && shape != Shape::Plane) PoolShadow(r, m);
 }
 
-// Characters and items get a soft disc on the floor below them; walls, floors and big props (wider
-// than a few units) do not, nor does a part whose parent already casts one.
-void SceneDrawBuilder::AddShadow(DrawList& out, const MeshRenderer& r, const Mat4& m) {
-  const float sx = glm::length(Vec3(m[0])), sy = glm::length(Vec3(m[1])), sz = glm::length(Vec3(m[2]));
-  const float wide = std::max(sx, sz);
-  if (wide > 2.5f || sy < 0.05f) return;
-  for (const Transform* t = r.transform().parent(); t; t = t->parent())
-    if (const auto* p = t->gameObject().GetComponent<MeshRenderer>(); p && p->visible() && p->castShadows) return;
+namespace {
+// The object whose shadow a part adds to: the nearest one at or above it that carries anything
+// besides renderers (a character's body, an item, a wall), else the part itself.
+const GameObject& ShadowOwner(const MeshRenderer& r) {
+  for (const Transform* t = &r.transform(); t; t = t->parent()) {
+    const GameObject& g = t->gameObject();
+    for (const auto& c : g.components())
+      if (!dynamic_cast<const MeshRenderer*>(c.get())) return g;
+  }
+  return r.gameObject();
+}
+}  // namespace
+
+void SceneDrawBuilder::PoolShadow(const MeshRenderer& r, const Mat4& m) {
+  // World bounds of the unit cube through m.
+  Vec3 half(0.0f);
+  for (int i = 0; i < 3; ++i) half[i] = 0.5f * (std::abs(m[0][i]) + std::abs(m[1][i]) + std::abs(m[2][i]));
   const Vec3 c(m[3]);
-  const float bottom = c.y - sy * 0.5f;
-  const float height = bottom - groundHeight;
-  if (height < -0.25f) return;  // under the floor
-  const float fade = std::clamp(1.0f - height / 4.0f, 0.0f, 1.0f);
-  if (fade <= 0.0f) return;
-  out.shadows.push_back({Vec3(c.x, groundHeight, c.z), wide * 0.62f + 0.08f, 0.42f * fade});
+  const GameObject* owner = &ShadowOwner(r);
+  // Parts of one thing are listed together: look back a little way for its pool.
+  const std::size_t n = groups_.size();
+  for (std::size_t k = 0; k < std::min<std::size_t>(n, 16); ++k) {
+    ShadowGroup& g = groups_[n - 1 - k];
+    if (g.owner == owner) {
+      g.min = glm::min(g.min, c - half);
+      g.max = glm::max(g.max, c + half);
+      return;
+    }
+  }
+  groups_.push_back({owner, c - half, c + half});
+}
+
+// A soft disc under each pool that is the size of a character or an item: nothing under walls,
+// floors, big props or thin poles, and fainter the higher the thing floats.
+void SceneDrawBuilder::AddShadows(DrawList& out) {
+  for (const ShadowGroup& g : groups_) {
+    const Vec3 size = g.max - g.min;
+    const float wide = std::max(size.x, size.z);
+    if (wide > 1.6f || wide < 0.05f) continue;  // wider than a character: doors, desks, walls
+    if (size.y > 4.0f * wide && wide < 0.4f) continue;  // bars and posts
+    const float height = g.min.y - groundHeight;
+    if (height < -0.25f) continue;  // under the floor
+    const float fade = std::clamp(1.0f - height / 3.0f, 0.0f, 1.0f);
+    if (fade <= 0.0f) continue;
+    const Vec3 c = (g.min + g.max) * 0.5f;
+    out.shadows.push_back({Vec3(c.x, groundHeight, c.z), wide * 0.6f + 0.1f, 0.5f * fade});
+  }
 }
 
 void SceneDrawBuilder::AddSprites(World& world, DrawList& out) {
@@ -159,8 +191,10 @@ void SceneDrawBuilder::Build(World& world, DrawList& out, const Font* font) {
 
   // 3. Meshes with their blob shadows; sprites and particles as camera-facing quads.
   if (out.hasCamera) {
+    groups_.clear();
     for (const MeshRenderer* r : visuals.meshRenderers())
       if (r->visible() && r->color.a > 0.0f) AddMesh(out, *r);
+    AddShadows(out);
     AddSprites(world, out);
     AddParticles(world, out);
   }

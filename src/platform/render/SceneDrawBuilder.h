@@ -2,10 +2,13 @@
 // half of drawing a frame, headless and allocation-free once the list has grown to the scene's size.
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/render/DrawList.h"
 
 namespace cb {
+class GameObject;
 class World;
 class MeshRenderer;
 }
@@ -33,12 +36,21 @@ class SceneDrawBuilder {
   // Screen pixels, NDC depth and pixels per world unit at a world point; false behind the camera.
   bool Project(const Vec3& world, Vec2& screen, float& depth, float& pixelsPerUnit) const;
   void AddMesh(DrawList& out, const MeshRenderer& r);
-  void AddShadow(DrawList& out, const MeshRenderer& r, const Mat4& m);
+  // Blob shadows go one per thing that stands on the floor: the parts of a character (or of an item)
+  // are pooled by the nearest object above them that carries behaviour, and the pool's footprint
+  // decides the disc.
+  struct ShadowGroup {
+    const GameObject* owner;
+    Vec3 min, max;  // world bounds of its shadow-casting parts
+  };
+  void PoolShadow(const MeshRenderer& r, const Mat4& m);
+  void AddShadows(DrawList& out);
   void AddSprites(World& world, DrawList& out);
   void AddParticles(World& world, DrawList& out);
   void AddHud(World& world, DrawList& out, const Font* font);
 
   View view_;
+  std::vector<ShadowGroup> groups_;  // cleared each frame, capacity kept
 };
 
 }  // namespace cb::render

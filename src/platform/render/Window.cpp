@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/render/PointerInput.h"
 
 namespace cb::render {
@@ -20,24 +23,29 @@ Window::Window() = default;
 Window::~Window() = default;
 
 bool Window::DisplayAvailable(std::string& why) {
-  // Take fingers from one source only: no mouse events made from touches, no touches from the mouse.
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // Asked for a driver by name: trust it (SDL_VIDEODRIVER=offscreen draws without a screen).
+  const char* forced = std::getenv("SDL_VIDEODRIVER");
+  const bool named = forced && *forced;
+  if (!named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    why = "DISPLAY and WAYLAND_DISPLAY are not set";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
     return false;
   }
-  if (SDL_GetNumVideoDisplays() < 1) {
-    why = "no video display";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
-  }
+  // SDL falls back to drivers that open nothing a player could see; those count as no display.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool invisible = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"));
+  const bool ok = SDL_GetNumVideoDisplays() >= 1 && (named || !invisible);
+  if (!ok) why = std::string("no video display (SDL driver ") + (driver ? driver : "none") + ")";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
+  return ok;
 }
 
 bool Window::Open(const WindowConfig& config, std::string& error) {
   auto sdl = std::make_unique<Sdl>();
+  // Take fingers from one source only: no touches made from the mouse, no mouse events from touches.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

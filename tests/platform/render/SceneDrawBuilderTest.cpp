@@ -18,6 +18,7 @@
 #include "platform/visual/Camera.h"
 #include "platform/visual/MeshRenderer.h"
 #include "platform/visual/ParticleSystem.h"
+#include "platform/visual/SkinnedMeshRenderer.h"
 
 namespace cb {
 namespace {
@@ -53,17 +54,22 @@ struct Yard {
 
 TEST(SceneDrawBuilder, MeshesCapsulesAndShadowsUnderCharactersAndItemsOnly) {
   Yard y;
-  MeshRenderer& body = y.Mesh("Player", PrimitiveShape::Capsule, {0, 1, 0}, {1, 2, 1});
-  y.Mesh("Head", PrimitiveShape::Sphere, {0, 1.2f, 0}, Vec3(0.5f), &body.transform());  // part of the player
+  // A character: behaviour on the root, its look in parts below a model node.
+  GameObject& player = y.world.CreateObject("Player");
+  player.AddComponent<Camera>()->SetEnabled(false);  // stands in for any behaviour component
+  GameObject& model = y.world.CreateObject("Model", &player.transform());
+  y.Mesh("Body", PrimitiveShape::Capsule, {0, 1, 0}, {1, 2, 1}, &model.transform());
+  y.Mesh("Head", PrimitiveShape::Sphere, {0, 2.2f, 0}, Vec3(0.5f), &model.transform());
   y.Mesh("Floor", PrimitiveShape::Plane, {0, 0, 0}, {20, 1, 20});
   y.Mesh("Wall", PrimitiveShape::Box, {5, 1, 0}, {1, 2, 8});
+  y.Mesh("Bar", PrimitiveShape::Cylinder, {4, 1.2f, 0}, {0.1f, 2.4f, 0.1f});
   y.Mesh("Soap", PrimitiveShape::Box, {-2, 0.15f, 0}, {0.5f, 0.3f, 0.3f});
   y.Mesh("Hidden", PrimitiveShape::Box, {0, 0, 0}, Vec3(1)).SetEnabled(false);
   y.Build();
 
   ASSERT_TRUE(y.list.hasCamera);
-  // Capsule: a cylinder and two round ends; then head, floor, wall and soap. The hidden box is gone.
-  ASSERT_EQ(y.list.meshes.size(), 7u);
+  // Capsule: a cylinder and two round ends; then head, floor, wall, bar and soap. The hidden box is gone.
+  ASSERT_EQ(y.list.meshes.size(), 8u);
   EXPECT_EQ(y.list.meshes[0].shape, render::Shape::Cylinder);
   EXPECT_EQ(y.list.meshes[1].shape, render::Shape::Sphere);
   EXPECT_EQ(y.list.meshes[2].shape, render::Shape::Sphere);
@@ -71,11 +77,26 @@ TEST(SceneDrawBuilder, MeshesCapsulesAndShadowsUnderCharactersAndItemsOnly) {
   EXPECT_NEAR(y.list.meshes[2].model[3][1], 1.5f, 1e-5f);  // the top end's centre
   EXPECT_NEAR(y.list.meshes[2].model[1][1], 1.0f, 1e-5f);  // a round end, not a stretched one
 
-  // Shadows: the player (not its head again) and the soap; not the floor, the wall or the hidden box.
+  // One shadow for the whole character and one for the soap; none for floor, wall, bar or hidden box.
   ASSERT_EQ(y.list.shadows.size(), 2u);
   EXPECT_EQ(y.list.shadows[0].center, Vec3(0, 0, 0));
   EXPECT_EQ(y.list.shadows[1].center, Vec3(-2, 0, 0));
   EXPECT_GT(y.list.shadows[0].radius, y.list.shadows[1].radius);
+}
+
+TEST(SceneDrawBuilder, BlendShapeWeightWidensTheBody) {
+  Yard y;
+  GameObject& g = y.world.CreateObject("Prisoner");
+  auto* body = g.AddComponent<SkinnedMeshRenderer>();
+  body->shape = PrimitiveShape::Box;
+  body->blendShapes.push_back({"Fat", {2.0f, 1.0f, 2.0f}, 0.0f});
+  y.Build();
+  ASSERT_EQ(y.list.meshes.size(), 1u);
+  EXPECT_NEAR(glm::length(Vec3(y.list.meshes[0].model[0])), 1.0f, 1e-5f);
+  body->SetBlendShapeWeight(0, 50.0f);
+  y.Build();
+  EXPECT_NEAR(glm::length(Vec3(y.list.meshes[0].model[0])), 1.5f, 1e-5f);
+  EXPECT_NEAR(glm::length(Vec3(y.list.meshes[0].model[1])), 1.0f, 1e-5f);
 }
 
 TEST(SceneDrawBuilder, NoCameraDrawsNoSceneButStillTheHud) {
