@@ -14,7 +14,10 @@ namespace {
 
 constexpr int PAIR_RESERVE = 4096;
 constexpr int EVENT_RESERVE = 1024;
-constexpr float TOUCH_DISTANCE = 0.0f;  // manifold points at or below this count as touching
+// A pair starts touching when a manifold point reaches this distance, and keeps touching until its
+// points are farther than KEEP_DISTANCE: resting bodies hover around zero and must not flicker.
+constexpr float TOUCH_DISTANCE = 0.0f;
+constexpr float KEEP_DISTANCE = 0.01f;
 
 // Two touching colliders use the mean of their friction and of their bounciness.
 btScalar MeanFriction(const btCollisionObject* a, const btCollisionObject* b) {
@@ -578,16 +581,21 @@ void PhysicsWorld::CollectPairs() {
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = im.dispatcher.getManifoldByIndexInternal(i);
     const int contacts = m->getNumContacts();
-    int touching = -1;
-    for (int k = 0; k < contacts; ++k)
-      if (m->getContactPoint(k).getDistance() <= TOUCH_DISTANCE) {
-        touching = k;
-        break;
-      }
-    if (touching < 0) continue;
+    if (contacts == 0) continue;
     ColliderProxy* a = ProxyOf(m->getBody0());
     ColliderProxy* b = ProxyOf(m->getBody1());
     if (!a || !b || a == b) continue;
+    int touching = 0;
+    for (int k = 1; k < contacts; ++k)
+      if (m->getContactPoint(k).getDistance() < m->getContactPoint(touching).getDistance()) touching = k;
+    const float distance = m->getContactPoint(touching).getDistance();
+    if (distance > KEEP_DISTANCE) continue;
+    if (distance > TOUCH_DISTANCE) {
+      const std::uint64_t key = a->serial < b->serial ? PairKey(a, b) : PairKey(b, a);
+      Pair probe;
+      probe.key = key;
+      if (!std::binary_search(im.pairs.begin(), im.pairs.end(), probe)) continue;
+    }
     const btManifoldPoint& pt = m->getContactPoint(touching);
     Pair p;
     // Bullet's normal points from body1 toward body0.

@@ -273,22 +273,29 @@ TEST(Physics, DynamicBodyMovedByCodeJumpsThereAndKeepsFalling) {
 }
 
 TEST(Physics, ContactReportsTheOtherObjectAndRelativeSpeedOncePerTouch) {
-  World w;
-  GameObject& floor = Box(w, "floor", Vec3(0.0f, -0.5f, 0.0f), Vec3(10.0f, 1.0f, 10.0f));
-  floor.SetTag("Floor");
-  auto* floorLog = floor.AddComponent<Listener>();
-  GameObject& ball = w.CreateObject("ball");
-  ball.SetTag("Ball");
-  ball.transform().SetPosition(Vec3(0.0f, 2.0f, 0.0f));
-  ball.AddComponent<SphereCollider>()->radius = 0.25f;
-  ball.AddComponent<Rigidbody>();
-  auto* ballLog = ball.AddComponent<Listener>();
-  for (int i = 0; i < 100; ++i) w.Step(STEP);
-  EXPECT_EQ(ballLog->log, (std::vector<std::string>{"contact:Floor"}));
-  EXPECT_EQ(floorLog->log, (std::vector<std::string>{"contact:Ball"}));
-  // Fell 1.75 m: about 5.9 m/s at impact.
-  EXPECT_NEAR(ballLog->lastContactSpeed, std::sqrt(2.0f * 9.81f * 1.75f), 0.3f);
-  EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.03f) << "rests on the floor";
+  struct Case {
+    const char* what;
+    bool box;
+  };
+  for (const Case& c : {Case{"ball", false}, Case{"crate resting on four corners", true}}) {
+    World w;
+    GameObject& floor = Box(w, "floor", Vec3(0.0f, -0.5f, 0.0f), Vec3(10.0f, 1.0f, 10.0f));
+    floor.SetTag("Floor");
+    auto* floorLog = floor.AddComponent<Listener>();
+    GameObject& body = w.CreateObject("body");
+    body.SetTag("Ball");
+    body.transform().SetPosition(Vec3(0.0f, 2.0f, 0.0f));
+    if (c.box) body.AddComponent<BoxCollider>()->size = Vec3(0.5f);
+    else body.AddComponent<SphereCollider>()->radius = 0.25f;
+    body.AddComponent<Rigidbody>();
+    auto* bodyLog = body.AddComponent<Listener>();
+    for (int i = 0; i < 300; ++i) w.Step(STEP);  // lands, settles, sleeps
+    EXPECT_EQ(bodyLog->log, (std::vector<std::string>{"contact:Floor"})) << c.what;
+    EXPECT_EQ(floorLog->log, (std::vector<std::string>{"contact:Ball"})) << c.what;
+    // Fell 1.75 m: about 5.9 m/s at impact.
+    EXPECT_NEAR(bodyLog->lastContactSpeed, std::sqrt(2.0f * 9.81f * 1.75f), 0.3f) << c.what;
+    EXPECT_NEAR(body.transform().position().y, 0.25f, 0.03f) << c.what << " rests on the floor";
+  }
 }
 
 TEST(Physics, BouncinessIsTheMeanOfBothColliders) {
