@@ -87,6 +87,7 @@ void Player::UpdateCollecting() {
     pickup->OnPickedUp = true;
     pickup->PickedUp(HandOverPoint(*this), [self](Items& delivered) {
       if (Player* p = self.Get()) delivered.OnReachedDistination(*p);
+      else delivered.DoDestroy();  // the collector is gone: nobody keeps the copy
     });
   }
 }
