@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/DataFolder.h"
 #include "app/DemoScene.h"
 #include "app/PlayWorld.h"
 #include "flow/GameTypes.h"
@@ -39,6 +40,7 @@ constexpr const char* FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 struct PlayOptions {
   int world = -1;  // -1: the world the store says
   std::string save;
+  std::string data;  // empty: the default data folder, as `run` finds it
   bool fresh = false;
   bool demo = false;
   std::uint64_t seed = 1;
@@ -53,7 +55,7 @@ struct PlayOptions {
 
 void PlayUsage() {
   std::fprintf(stderr,
-               "usage: cellblock play [--world N] [--save PATH] [--fresh] [--seed N] [--input FILE]\n"
+               "usage: cellblock play [--world N] [--save PATH] [--fresh] [--seed N] [--input FILE] [--data DIR]\n"
                "                      [--screenshot FILE --frames N] [--window W H] [--fullscreen] [--stats] [--demo]\n"
                "  --input replays a script written for a --screen W H screen (1080 x 1920 unless given),\n"
                "  scaled to the window; a line `TIME screenshot PATH` writes a PNG of that frame.\n");
@@ -90,6 +92,9 @@ bool ParseOptions(int argc, char** argv, PlayOptions& o) {
     } else if (!std::strcmp(a, "--save")) {
       if (!need(i, 1, a)) return false;
       o.save = argv[++i];
+    } else if (!std::strcmp(a, "--data")) {
+      if (!need(i, 1, a)) return false;
+      o.data = argv[++i];
     } else if (!std::strcmp(a, "--fresh")) {
       o.fresh = true;
     } else if (!std::strcmp(a, "--demo")) {
@@ -190,8 +195,7 @@ int PlayCommand(int argc, char** argv) {
     config.store = std::move(save.store);
   }
   config.haptics = std::make_unique<render::SdlHaptics>();
-  config.dataRoot = CB_SOURCE_DIR "/data";
-  if (const char* root = std::getenv("CELLBLOCK_DATA")) config.dataRoot = root;
+  config.dataRoot = opt.data.empty() ? DefaultDataFolder() : opt.data;
   World world(std::move(config));
 
   render::WindowConfig wc;

@@ -1,5 +1,7 @@
 #include "app/PlayWorld.h"
 
+#include <filesystem>
+
 #include "platform/data/SceneManager.h"
 #include "platform/scene/World.h"
 
@@ -21,7 +23,10 @@ bool LoadPlayWorld(World& world, int index, std::string& error) {
   }
   const int count = scenes.sceneCountInBuildSettings();
   if (count == 0) {
-    error = world.dataRoot() + "/build.json: lists no world scenes to play (try --demo)";
+    const std::string file = world.dataRoot() + "/" + BuildSettings::FILE_NAME;
+    std::error_code ec;
+    error = std::filesystem::is_regular_file(file, ec) ? file + ": lists no world scenes to play (try --demo)"
+                                                       : file + ": no build list here (check --data, or try --demo)";
     return false;
   }
   if (index < 0) {
