@@ -52,7 +52,7 @@ bool Font::Load(const std::string& path, std::string& error, float bakeHeight, i
   std::vector<std::uint8_t> atlas(static_cast<std::size_t>(atlasSize) * atlasSize);
   std::vector<stbtt_packedchar> packed(ASCII_COUNT + LATIN_COUNT);
   stbtt_pack_context pc;
-  if (!stbtt_PackBegin(&pc, atlas.data(), atlasSize, atlasSize, 0, 1, nullptr)) {
+  if (!stbtt_PackBegin(&pc, atlas.data(), atlasSize, atlasSize, 0, 4, nullptr)) {  // room for mipmaps
     error = path + ": cannot start packing the font atlas";
     return false;
   }
