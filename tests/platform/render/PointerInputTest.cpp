@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/data/InputScript.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/JoystickView.h"
 #include "platform/render/PointerInput.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
@@ -154,6 +156,46 @@ TEST(PointerInput, MouseSessionMatchesTheSameInputScript) {
                                              "down 0 300,600 steer", "up 0 350,650"};
   EXPECT_EQ(scripted.listener.log, expected);
   EXPECT_EQ(mouse.listener.log, expected);
+}
+
+// The floating joystick: drawn at its anchor while a steering finger is held, the anchor trailing a
+// finger that goes farther than the radius; a finger that went down on the button shows none.
+TEST(JoystickView, FollowsTheSteeringFingerAndIgnoresTouchesOnTheHud) {
+  Game game;
+  render::JoystickView joystick;
+  joystick.radiusPixels = 50.0f;
+  render::DrawList list;
+  auto frame = [&] {
+    game.world.Step(DT);
+    list.Clear();
+    list.screenSize = game.world.touch().screenSize();
+    joystick.Add(game.world, list);
+  };
+  TouchInput& touch = game.world.touch();
+  touch.QueueDown(0, {270, 100});  // on the button
+  frame();
+  EXPECT_FALSE(joystick.held());
+  EXPECT_TRUE(list.hudQuads.empty());
+  touch.QueueUp(0, {270, 100});
+  frame();
+
+  touch.QueueDown(1, {300, 600});
+  frame();
+  ASSERT_TRUE(joystick.held());
+  EXPECT_EQ(joystick.anchor(), Vec2(300, 600));
+  ASSERT_EQ(list.hudQuads.size(), 3u);  // base, ring, knob
+  EXPECT_EQ((list.hudQuads[0].min + list.hudQuads[0].max) * 0.5f, Vec2(300, 600));
+  touch.QueueMove(1, {330, 640});  // 50 away: still inside
+  frame();
+  EXPECT_EQ(joystick.anchor(), Vec2(300, 600));
+  touch.QueueMove(1, {390, 720});  // 150 away: the anchor is dragged to 50 behind the finger
+  frame();
+  EXPECT_NEAR(joystick.anchor().x, 360.0f, 1e-3f);
+  EXPECT_NEAR(joystick.anchor().y, 680.0f, 1e-3f);
+  touch.QueueUp(1, {390, 720});
+  frame();
+  EXPECT_FALSE(joystick.held());
+  EXPECT_TRUE(list.hudQuads.empty());
 }
 
 }  // namespace
