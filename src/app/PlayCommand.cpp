@@ -261,8 +261,10 @@ int PlayCommand(int argc, char** argv) {
     const render::WindowEvents ev = window.Poll(pointer);
     if (ev.quit) break;
     if (ev.toggleOverlay) overlay.visible = !overlay.visible;
-    const Vec2 size = window.drawableSize();
-    world.touch().SetScreenSize(size);
+    // A minimised window has no pixels: keep the last screen size so cameras and the HUD stay sound.
+    const Vec2 drawn = window.drawableSize();
+    if (drawn.x >= 1.0f && drawn.y >= 1.0f) world.touch().SetScreenSize(drawn);
+    const Vec2 size = world.touch().screenSize();
 
     // The frame time fed to the game: fixed for screenshots (repeatable), else the real one, capped.
     const float real = std::chrono::duration<float>(frameStart - last).count();
