@@ -203,6 +203,9 @@ struct GlRenderer::Gl {
   GLuint shadowVao = 0, shadowVbo = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
   GLuint atlas = 0;
+  // Uniform locations, looked up once.
+  GLint meshViewProj = -1, meshToLight = -1, meshLightColor = -1, meshAmbient = -1, meshCameraPos = -1, meshHaze = -1;
+  GLint shadowViewProj = -1, overlayScreen = -1, overlayAtlas = -1;
   std::size_t instanceCapacity = 0, shadowCapacity = 0, overlayCapacity = 0;  // bytes
 
   ~Gl() {
@@ -232,6 +235,16 @@ bool GlRenderer::Init(const Font& font, std::string& error) {
   if (!gl->shadowProgram) return false;
   gl->overlayProgram = Link(OVERLAY_VS, OVERLAY_FS, error);
   if (!gl->overlayProgram) return false;
+
+  gl->meshViewProj = glGetUniformLocation(gl->meshProgram, "uViewProj");
+  gl->meshToLight = glGetUniformLocation(gl->meshProgram, "uToLight");
+  gl->meshLightColor = glGetUniformLocation(gl->meshProgram, "uLightColor");
+  gl->meshAmbient = glGetUniformLocation(gl->meshProgram, "uAmbient");
+  gl->meshCameraPos = glGetUniformLocation(gl->meshProgram, "uCameraPos");
+  gl->meshHaze = glGetUniformLocation(gl->meshProgram, "uHaze");
+  gl->shadowViewProj = glGetUniformLocation(gl->shadowProgram, "uViewProj");
+  gl->overlayScreen = glGetUniformLocation(gl->overlayProgram, "uScreen");
+  gl->overlayAtlas = glGetUniformLocation(gl->overlayProgram, "uAtlas");
 
   glGenBuffers(1, &gl->instanceVbo);
   constexpr int SHAPES = static_cast<int>(Shape::Count);
@@ -345,14 +358,14 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glUseProgram(gl.meshProgram);
-    glUniformMatrix4fv(glGetUniformLocation(gl.meshProgram, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    glUniformMatrix4fv(gl.meshViewProj, 1, GL_FALSE, &viewProj[0][0]);
     const Vec3 toLight = -glm::normalize(list.lightDirection);
     const Vec3 light = Vec3(list.lightColor) * list.lightIntensity;
-    glUniform3fv(glGetUniformLocation(gl.meshProgram, "uToLight"), 1, &toLight[0]);
-    glUniform3fv(glGetUniformLocation(gl.meshProgram, "uLightColor"), 1, &light[0]);
-    glUniform3fv(glGetUniformLocation(gl.meshProgram, "uAmbient"), 1, &list.ambient[0]);
-    glUniform3fv(glGetUniformLocation(gl.meshProgram, "uCameraPos"), 1, &list.cameraPosition[0]);
-    glUniform3fv(glGetUniformLocation(gl.meshProgram, "uHaze"), 1, &list.clearColor[0]);
+    glUniform3fv(gl.meshToLight, 1, &toLight[0]);
+    glUniform3fv(gl.meshLightColor, 1, &light[0]);
+    glUniform3fv(gl.meshAmbient, 1, &list.ambient[0]);
+    glUniform3fv(gl.meshCameraPos, 1, &list.cameraPosition[0]);
+    glUniform3fv(gl.meshHaze, 1, &list.clearColor[0]);
     for (int s = 0; s < SHAPES; ++s) {
       const auto count = static_cast<GLsizei>(start[s + 1] - start[s]);
       if (!count) continue;
@@ -385,7 +398,7 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
     glUseProgram(gl.shadowProgram);
-    glUniformMatrix4fv(glGetUniformLocation(gl.shadowProgram, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    glUniformMatrix4fv(gl.shadowViewProj, 1, GL_FALSE, &viewProj[0][0]);
     glBindVertexArray(gl.shadowVao);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(shadowVerts_.size() / 6));
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -400,9 +413,9 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glUseProgram(gl.overlayProgram);
-    glUniform2f(glGetUniformLocation(gl.overlayProgram, "uScreen"), static_cast<float>(width),
+    glUniform2f(gl.overlayScreen, static_cast<float>(width),
                 static_cast<float>(height));
-    glUniform1i(glGetUniformLocation(gl.overlayProgram, "uAtlas"), 0);
+    glUniform1i(gl.overlayAtlas, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, gl.atlas);
     glBindVertexArray(gl.overlayVao);
