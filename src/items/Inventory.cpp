@@ -6,6 +6,7 @@
 
 #include "items/Items.h"
 #include "items/TransferManager.h"
+#include "flow/SavedProgress.h"
 #include "items/UILoot.h"
 #include "platform/core/Log.h"
 #include "platform/scene/TypeInfo.h"
@@ -195,9 +196,10 @@ void Inventory::UpdateUI() {
 // Saved form
 
 void Inventory::LoadData() {
-  if (ID == 0 || !Save) return;
-  const std::string key = INVENTORY_SAVEKEY + std::to_string(ID);
-  const std::string value = world().store().GetString(key, "");
+  const SavedProgress saved(world().store(), ID, Save);
+  if (!saved.active()) return;
+  const std::string key = saved.Key(INVENTORY_SAVEKEY);
+  const std::string value = saved.GetString(INVENTORY_SAVEKEY);
   std::vector<std::string_view> fields;
   for (std::size_t begin = 0; !value.empty();) {
     const std::size_t end = value.find('_', begin);
@@ -228,7 +230,8 @@ void Inventory::LoadData() {
 }
 
 void Inventory::SaveData() {
-  if (ID == 0 || !Save) return;
+  SavedProgress saved(world().store(), ID, Save);
+  if (!saved.active()) return;
   std::string value;
   for (const ItemsGroup& g : itemsfilterById) {
     if (g.items.empty()) continue;
@@ -238,7 +241,7 @@ void Inventory::SaveData() {
     value += '_';
     value += std::to_string(g.items.size());
   }
-  world().store().SetString(INVENTORY_SAVEKEY + std::to_string(ID), value);
+  saved.SetString(INVENTORY_SAVEKEY, value);
 }
 
 }  // namespace cb
