@@ -1,5 +1,7 @@
 #include "app/DemoScene.h"
 
+#include <string>
+
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -203,6 +205,23 @@ void BuildDemoScene(World& world) {
   StationLabel(world, "OPEN  20", {-3.3f, 1.5f, 0.5f}, 0.35f);
   StationLabel(world, "HAMMER  5", {3.3f, 2.1f, 2.4f}, 0.8f);
   Hud(world);
+}
+
+void AddDemoCrowd(World& world) {
+  const PrimitiveShape shapes[] = {PrimitiveShape::Box, PrimitiveShape::Sphere, PrimitiveShape::Capsule,
+                                   PrimitiveShape::Cylinder, PrimitiveShape::Cone};
+  const unsigned colors[] = {0x8FE3D8, 0xFFD23F, 0xF28C38, 0x6CC3F0, 0xFF6B6B};
+  for (int i = 0; i < 2000; ++i) {
+    const Vec3 at(-10.0f + static_cast<float>(i % 40) * 0.5f, 0.2f, -8.0f + static_cast<float>(i / 40) * 0.45f);
+    Prop(world, "Crowd", shapes[i % 5], at, Vec3(0.3f), colors[i % 5]);
+  }
+  for (int i = 0; i < 300; ++i) {
+    GameObject& g = world.CreateObject("Crowd Price");
+    g.transform().SetPosition({-10.0f + static_cast<float>(i % 20), 1.0f, -8.0f + static_cast<float>(i / 20) * 1.5f});
+    auto* t = g.AddComponent<WorldText>();
+    t->text = std::to_string(i + 1);
+    t->fontSize = 40.0f;
+  }
 }
 
 }  // namespace cb::app

@@ -7,4 +7,6 @@ class World;
 
 namespace cb::app {
 void BuildDemoScene(World& world);
+// The demo yard crowded with 2,000 more primitives and 300 price labels, to watch the frame cost (F3).
+void AddDemoCrowd(World& world);
 }

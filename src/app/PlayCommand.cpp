@@ -43,6 +43,7 @@ struct PlayOptions {
   std::string data;  // empty: the default data folder, as `run` finds it
   bool fresh = false;
   bool demo = false;
+  bool crowd = false;  // the demo yard with 2,000 more primitives and 300 labels
   std::uint64_t seed = 1;
   std::string input;
   std::string screenshot;
@@ -56,7 +57,7 @@ struct PlayOptions {
 void PlayUsage() {
   std::fprintf(stderr,
                "usage: cellblock play [--world N] [--save PATH] [--fresh] [--seed N] [--input FILE] [--data DIR]\n"
-               "                      [--screenshot FILE --frames N] [--window W H] [--fullscreen] [--stats] [--demo]\n"
+               "                      [--screenshot FILE --frames N] [--window W H] [--fullscreen] [--stats] [--demo | --crowd]\n"
                "  --input replays a script written for a --screen W H screen (1080 x 1920 unless given),\n"
                "  scaled to the window; a line `TIME screenshot PATH` writes a PNG of that frame.\n");
 }
@@ -99,6 +100,8 @@ bool ParseOptions(int argc, char** argv, PlayOptions& o) {
       o.fresh = true;
     } else if (!std::strcmp(a, "--demo")) {
       o.demo = true;
+    } else if (!std::strcmp(a, "--crowd")) {
+      o.demo = o.crowd = true;
     } else if (!std::strcmp(a, "--seed")) {
       if (!need(i, 1, a) || !number(a, argv[i + 1], 0, 9223372036854775807LL, v)) return false;
       o.seed = static_cast<std::uint64_t>(v);
@@ -227,6 +230,7 @@ int PlayCommand(int argc, char** argv) {
   // The world to play.
   if (opt.demo) {
     BuildDemoScene(world);
+    if (opt.crowd) AddDemoCrowd(world);
   } else if (!LoadPlayWorld(world, opt.world, error)) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
     return 2;
