@@ -275,11 +275,11 @@ TEST(Scheduler, ARoutineStartedInUpdateWaitsForTheNextFrame) {
       f();
     }
   };
+  std::vector<std::string> log;  // outlives the world, whose teardown ends the routine
+  int ticks = 0;
   World world;
   auto& s = world.GetSystem<Scheduler>();
   auto* starter = world.CreateObject("starter").AddComponent<Starter>();
-  std::vector<std::string> log;
-  int ticks = 0;
   world.Step(DT);
   starter->once = [&] { s.StartRoutine(*starter, Forever(log, ticks)); };
   world.Step(DT);  // started in this frame's Update: the scheduler pass after it must not resume it
