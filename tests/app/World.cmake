@@ -21,3 +21,13 @@ add_test(NAME world_whole_chain_opens_the_corridor
                  "-DKEYS=LockState_41001=0|LockState_41002=0|TraderCount_41002=0|HideShow_42002=0"
                  -P ${world_fixtures}/expect_store.cmake
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+
+# Soap is item kind 0, so the carry capacity holds it: on the way to the corridor station the player
+# has walked past more than 40 bars (cell A's and the washroom's, the hall shower's and the toilet's stacks)
+# and carries 30.
+add_test(NAME world_carry_capacity_holds_soap_at_30
+         COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:cellblock>
+                 "-DARGS=run|--world|0|--seconds|38.5|--input|${world_fixtures}/whole_chain.txt|--dump-store"
+                 "-DKEYS=Inventory_43001=0_30"
+                 -P ${world_fixtures}/expect_store.cmake
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
