@@ -306,7 +306,10 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   p->inWorld = false;
   for (ColliderProxy* c : colliders_)
     if (c->body == p) {
-      if (c->primary) c->inWorld = false;
+      // The body's own shape left with the body; a further collider has an object of its own in the
+      // world that must leave before its pointer is dropped.
+      if (!c->primary && c->inWorld && c->co) im.world.removeCollisionObject(c->co);
+      c->inWorld = false;
       c->body = nullptr;
       c->primary = false;
       c->co = nullptr;

@@ -152,6 +152,30 @@ TEST(Physics, TriggerCarriedByAMovingObjectFollowsIt) {
   (void)body;
 }
 
+// A pick-up is a kinematic body whose only collider is a trigger: switching its body off or the
+// object off and on, and destroying it, must leave the world sound.
+TEST(Physics, BodyWithOnlyATriggerColliderComesAndGoesSafely) {
+  World w;
+  GameObject& pickup = Box(w, "pickup", Vec3(0.0f, 0.5f, 0.0f), Vec3(0.5f), true);
+  auto* rb = pickup.AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  auto* log = pickup.AddComponent<Listener>();
+  Rigidbody& walker = Walker(w, "walker", Vec3(0.0f, 0.0f, 0.0f));
+  w.Step(STEP);
+  EXPECT_EQ(log->log, (std::vector<std::string>{"enter:Untagged"}));
+  rb->SetEnabled(false);
+  w.Step(STEP);
+  rb->SetEnabled(true);
+  pickup.SetActive(false);
+  w.Step(STEP);
+  pickup.SetActive(true);
+  w.Step(STEP);
+  EXPECT_EQ(log->log.back(), "enter:Untagged");
+  w.Destroy(pickup);
+  w.Step(STEP);
+  (void)walker;
+}
+
 TEST(Physics, OverlapSphereFiltersByLayerIncludesTriggersSkipsDisabledAndCapsAtTheBuffer) {
   World w;
   PhysicsWorld& physics = w.GetSystem<PhysicsWorld>();
