@@ -36,7 +36,9 @@ void FrameOverlay::Add(DrawList& list, float buildMs, float frameMs, int meshCou
   bg.color = {0.05f, 0.07f, 0.12f, 0.72f};
   bg.radius = size * 0.4f;
   bg.order = list.NextOrder();
-  TextDraw& t = list.AddText(list.hudTexts, std::string_view(line, static_cast<std::size_t>(std::max(n, 0))));
+  // snprintf answers the length it wanted; a long line (a stalled frame's huge numbers) is cut at the buffer.
+  const std::size_t length = std::min(static_cast<std::size_t>(std::max(n, 0)), sizeof line - 1);
+  TextDraw& t = list.AddText(list.hudTexts, std::string_view(line, length));
   t.anchor = {pad * 2.0f, (bg.min.y + bg.max.y) * 0.5f};
   t.size = size;
   t.align = TextAlign::Left;
