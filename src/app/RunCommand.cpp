@@ -43,6 +43,8 @@ struct RunOptions {
   bool dumpStore = false;
 };
 
+constexpr long MAX_FRAMES = 100000000;
+
 bool Fail(const std::string& message) {
   std::fprintf(stderr, "cellblock run: %s\n%s", message.c_str(), RUN_USAGE);
   return false;
@@ -85,7 +87,7 @@ bool ParseOptions(int argc, char** argv, RunOptions& o) {
       if (!ParseDouble(argv[++i], 1e-6, 1e6, o.seconds)) return Fail("--seconds takes a positive number of seconds");
     } else if (a == "--frames") {
       if (!value()) return false;
-      if (!ParseLong(argv[++i], 1, 100000000, o.frames)) return Fail("--frames takes a positive number of frames");
+      if (!ParseLong(argv[++i], 1, MAX_FRAMES, o.frames)) return Fail("--frames takes a positive number of frames");
     } else if (a == "--dt") {
       if (!value()) return false;
       if (!ParseDouble(argv[++i], 1e-5, Time::MAX_DELTA, o.dt)) return Fail("--dt takes seconds per frame, above 0 and at most 1/3");
@@ -121,6 +123,8 @@ bool ParseOptions(int argc, char** argv, RunOptions& o) {
   }
   if ((o.world >= 0) == !o.scene.empty()) return Fail("give exactly one of --world N and --scene FILE");
   if (o.seconds > 0.0 && o.frames > 0) return Fail("give --seconds or --frames, not both");
+  if (o.frames < 0 && std::ceil((o.seconds > 0.0 ? o.seconds : 10.0) / o.dt - 1e-9) > MAX_FRAMES)
+    return Fail("--seconds at this --dt is more than " + std::to_string(MAX_FRAMES) + " frames");
   return true;
 }
 
@@ -208,7 +212,7 @@ int RunCommand(int argc, char** argv) {
   const long frames = o.frames > 0 ? o.frames
                                    : static_cast<long>(std::ceil((o.seconds > 0.0 ? o.seconds : 10.0) / o.dt - 1e-9));
   std::vector<double> frameMs;
-  frameMs.reserve(static_cast<std::size_t>(frames));
+  frameMs.reserve(static_cast<std::size_t>(std::min(frames, 1L << 20)));  // a long run grows it as it goes
   InputScriptPlayer player(script);
   std::vector<std::string> screenshots;  // headless: noted and ignored
   for (long f = 0; f < frames; ++f) {
