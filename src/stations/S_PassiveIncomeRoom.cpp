@@ -46,12 +46,7 @@ void S_PassiveIncomeRoom::Update() {
   if (generateTime >= generateRate) {
     generateTime = 0.0f;
     if (currentCapacity < MaxCapacity) Produce();
-    isOnRecerve = false;
-    startUsing = false;
-    if (onDoneCallback) {
-      std::function<void()> done = onDoneCallback;
-      done();
-    }
+    DoneUsing();
   }
   WalkShownCount();
 }
