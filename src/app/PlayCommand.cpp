@@ -146,32 +146,6 @@ bool ParseOptions(int argc, char** argv, PlayOptions& o) {
   return true;
 }
 
-// Replays an input script on the game clock, its pixels scaled from the screen it was written for to
-// the window's drawable, so the scripts of headless runs play the same in any window.
-class ScriptReplay {
- public:
-  ScriptReplay(const InputScript& script, Vec2 scriptScreen) : script_(&script), scriptScreen_(scriptScreen) {}
-  void Pump(double until, TouchInput& touch, std::vector<std::string>& screenshots) {
-    const Vec2 scale = touch.screenSize() / scriptScreen_;
-    const auto& events = script_->events();
-    for (; next_ < events.size() && events[next_].time <= until + 1e-9; ++next_) {  // as headless runs do
-      const InputEvent& e = events[next_];
-      const Vec2 p = e.position * scale;
-      switch (e.kind) {
-        case InputEvent::Kind::Down: touch.QueueDown(e.finger, p); break;
-        case InputEvent::Kind::Move: touch.QueueMove(e.finger, p); break;
-        case InputEvent::Kind::Up: touch.QueueUp(e.finger, p); break;
-        case InputEvent::Kind::Screenshot: screenshots.push_back(e.path); break;
-      }
-    }
-  }
-
- private:
-  const InputScript* script_;
-  Vec2 scriptScreen_;
-  std::size_t next_ = 0;
-};
-
 }  // namespace
 
 int PlayCommand(int argc, char** argv) {
@@ -242,7 +216,7 @@ int PlayCommand(int argc, char** argv) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
     return 2;
   }
-  ScriptReplay input(script, opt.scriptScreen);
+  InputScriptPlayer input(script);
   std::vector<std::string> shots;
   shots.reserve(8);
 
@@ -274,7 +248,9 @@ int PlayCommand(int argc, char** argv) {
     const float real = std::chrono::duration<float>(frameStart - last).count();
     last = frameStart;
     const float dt = capture ? fixedDt : std::min(real, MAX_FRAME_SECONDS);
-    input.Pump(world.time().unscaledTime + dt, world.touch(), shots);
+    // The script's pixels scaled from the screen it was written for to the window's drawable.
+    input.SetScale(size / opt.scriptScreen);
+    input.Pump(world.time().unscaledTime + dt, world.touch(), &shots);
     world.Step(dt);
 
     const Clock::time_point buildStart = Clock::now();

@@ -96,10 +96,11 @@ void InputScriptPlayer::Pump(double time, TouchInput& touch, std::vector<std::st
   // A small tolerance so an event written at exactly a frame's end time lands in that frame.
   while (next_ < events.size() && events[next_].time <= time + 1e-9) {
     const InputEvent& e = events[next_++];
+    const Vec2 p = e.position * scale_;
     switch (e.kind) {
-      case InputEvent::Kind::Down: touch.QueueDown(e.finger, e.position); break;
-      case InputEvent::Kind::Move: touch.QueueMove(e.finger, e.position); break;
-      case InputEvent::Kind::Up: touch.QueueUp(e.finger, e.position); break;
+      case InputEvent::Kind::Down: touch.QueueDown(e.finger, p); break;
+      case InputEvent::Kind::Move: touch.QueueMove(e.finger, p); break;
+      case InputEvent::Kind::Up: touch.QueueUp(e.finger, p); break;
       case InputEvent::Kind::Screenshot:
         if (screenshots) screenshots->push_back(e.path);
         break;

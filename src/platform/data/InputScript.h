@@ -45,10 +45,13 @@ class InputScriptPlayer {
   // and appends due screenshot paths to `screenshots` (may be null). Call before each frame.
   void Pump(double time, TouchInput& touch, std::vector<std::string>* screenshots = nullptr);
   bool finished() const { return next_ >= script_->events().size(); }
+  // Positions are multiplied by this on the way in: a script written for one screen replays on another.
+  void SetScale(Vec2 scale) { scale_ = scale; }
 
  private:
   const InputScript* script_;
   std::size_t next_ = 0;
+  Vec2 scale_{1.0f};
 };
 
 }  // namespace cb

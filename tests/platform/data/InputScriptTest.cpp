@@ -67,5 +67,19 @@ TEST(InputScript, FingersArriveInTheFrameThatReachesTheirTime) {
   EXPECT_TRUE(world.touch().fingers().empty());
 }
 
+// A script written for a 1080 x 1920 screen lands on a 540 x 960 window at the same place on the screen.
+TEST(InputScript, ScaledReplayMovesFingersToTheOtherScreen) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("0 down 0 1080 480\n", "s.txt", error)) << error;
+  World world;
+  InputScriptPlayer player(script);
+  player.SetScale(Vec2(540.0f, 960.0f) / Vec2(1080.0f, 1920.0f));
+  player.Pump(0.02, world.touch());
+  world.Step(0.02f);
+  ASSERT_EQ(world.touch().fingers().size(), 1u);
+  EXPECT_EQ(world.touch().fingers()[0].screenPosition, Vec2(540, 240));
+}
+
 }  // namespace
 }  // namespace cb
