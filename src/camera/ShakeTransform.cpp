@@ -31,13 +31,8 @@ void ShakeTransform::AddShakeEvent(const ShakeTransformEventData& preset) {
 
 void ShakeTransform::AddShakeEvent(float amplitude, float frequency, float duration, const Curve& blendOverLifetime,
                                    ShakeTransformEventData::Target target) {
-  ShakeTransformEventData::Values v;
-  v.target = target;
-  v.amplitude = amplitude;
-  v.frequency = frequency;
-  v.duration = duration;
-  v.blendOverLifetime = blendOverLifetime;
-  shakeEvents.emplace_back(v, world().random());
+  shakeEvents.emplace_back(ShakeTransformEventData::Values{target, amplitude, frequency, duration, blendOverLifetime},
+                           world().random());
 }
 
 void ShakeTransform::LateUpdate() {
