@@ -57,9 +57,7 @@ bool BuildSettings::Parse(std::string_view text, const std::string& label, const
   try {
     doc = Json::parse(text.begin(), text.end());
   } catch (const Json::exception& e) {
-    std::string what = e.what();
-    const std::size_t cut = what.find("] ");
-    diag.Add(label, "", "invalid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
+    diag.Add(label, "", JsonSyntaxMessage(e.what()));
     return false;
   }
   if (!doc.is_object()) {

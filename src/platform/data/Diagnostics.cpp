@@ -42,4 +42,9 @@ std::string JsonPointer(std::string_view base, std::size_t index) {
   return std::string(base) + "/" + std::to_string(index);
 }
 
+std::string JsonSyntaxMessage(std::string_view readerMessage) {
+  const std::size_t cut = readerMessage.find("] ");
+  return "invalid JSON: " + std::string(cut == std::string_view::npos ? readerMessage : readerMessage.substr(cut + 2));
+}
+
 }  // namespace cb

@@ -34,4 +34,7 @@ class Diagnostics {
 std::string JsonPointer(std::string_view base, std::string_view key);
 std::string JsonPointer(std::string_view base, std::size_t index);
 
+// "invalid JSON: ..." from the JSON reader's exception text, without its "[json.exception...] " tag.
+std::string JsonSyntaxMessage(std::string_view readerMessage);
+
 }  // namespace cb

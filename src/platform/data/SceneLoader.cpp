@@ -30,9 +30,7 @@ std::unique_ptr<Json> ParseJson(std::string_view text, const std::string& label,
   try {
     return std::make_unique<Json>(Json::parse(text.begin(), text.end()));
   } catch (const Json::exception& e) {
-    std::string what = e.what();
-    const std::size_t cut = what.find("] ");
-    diag.Add(label, "", "invalid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
+    diag.Add(label, "", JsonSyntaxMessage(e.what()));
     return nullptr;
   }
 }

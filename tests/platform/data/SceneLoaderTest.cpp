@@ -380,6 +380,18 @@ TEST_F(SceneLoaderTest, TruncatedAndGarbledFilesNeverCrashTheLoader) {
   EXPECT_GT(loaded, 0);  // some garbles (in texts) leave a sound file
 }
 
+// A syntax fault reads the same in a scene and in build.json: where it is, without the reader's own tag.
+TEST_F(SceneLoaderTest, SyntaxFaultsNameTheirLineAndColumn) {
+  const std::vector<std::string> faults = Check("{\"objects\": [\n  {\"id\": }]}");
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].rfind("scene.json: /: invalid JSON: parse error at line 2, column ", 0), 0u) << faults[0];
+  BuildSettings build;
+  Diagnostics d;
+  EXPECT_FALSE(build.Parse("{\"scenes\": [,]}", "build.json", data.root(), d));
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d.Lines()[0].rfind("build.json: /: invalid JSON: parse error at line 1, column ", 0), 0u) << d.Lines()[0];
+}
+
 TEST(DataPath, PathsAndNamesThatWouldLeaveTheDataFolderAreRefused) {
   TempData data;
   std::filesystem::create_directories(data.Path("prefabs"));
