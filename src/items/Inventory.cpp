@@ -35,7 +35,8 @@ void Inventory::Reflect(TypeBuilder<Inventory>& t) {
 
 namespace {
 
-// Most units of one kind a saved pair may hold; a larger count is a damaged value, not a fortune.
+// Most units a saved value may hold, all pairs together: more is a damaged value, not a fortune (and
+// would make that many objects at load). A pair that would go past it is skipped.
 constexpr int MAX_SAVED_COUNT = 10000;
 
 bool ParseInt(std::string_view field, int& out) {
@@ -212,16 +213,18 @@ void Inventory::LoadData() {
   }
   const TransferManager* table = TransferManager::Instance;
   int skipped = 0;
+  int loaded = 0;
   for (std::size_t i = 0; i < fields.size(); i += 2) {
     int kind = 0;
     int count = 0;
     const Items* tmpl = nullptr;
     if (i + 1 >= fields.size() || !ParseInt(fields[i], kind) || !ParseInt(fields[i + 1], count) || count < 0 ||
-        count > MAX_SAVED_COUNT || !table || !(tmpl = table->FindPrefab(kind))) {
+        count > MAX_SAVED_COUNT - loaded || !table || !(tmpl = table->FindPrefab(kind))) {
       ++skipped;
       continue;
     }
     for (int n = 0; n < count; ++n) AddNewItem(*tmpl);
+    loaded += count;
   }
   if (skipped > 0)
     Log::Warning(key + ": skipped " + std::to_string(skipped) + " damaged or unknown saved item pair(s) in \"" +

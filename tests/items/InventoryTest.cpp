@@ -138,6 +138,22 @@ TEST(Inventory, DamagedSavedValueLoadsTheSoundPairsAndSaysWhichKeyOnce) {
   }
 }
 
+TEST(Inventory, SavedPairsThatNoCarrierCouldHoldTogetherAreSkipped) {
+  // Each pair is under the limit on its own; repeated, they would make any number of objects.
+  ItemsWorld w;
+  w.world.store().SetString("Inventory_5", "1_1_0_9999_0_9999_2_1");
+  LogCapture log;
+  Inventory& inv = w.MakeInventory(5, true);
+  w.Frames(1);
+  EXPECT_EQ(inv.GetItemCountById(1, true), 1);
+  EXPECT_EQ(inv.GetItemCountById(0, true), 9999);
+  EXPECT_EQ(inv.GetItemCountById(2, true), -1);
+  EXPECT_EQ(w.world.store().GetString("Inventory_5"), "1_1_0_9999");
+  int mentions = 0;
+  for (const std::string& line : log.lines()) mentions += line.find("Inventory_5") != std::string::npos;
+  EXPECT_EQ(mentions, 1);
+}
+
 TEST(Inventory, PlayerStackKeepsOneLootRowPerKind) {
   ItemsWorld w;
   w.world.BeginConstruction();
