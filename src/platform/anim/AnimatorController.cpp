@@ -1,7 +1,9 @@
 #include "platform/anim/AnimatorController.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>  // controller files
@@ -10,6 +12,15 @@ namespace cb {
 namespace {
 
 using nlohmann::json;
+
+// A whole number that an int holds: larger ones would wrap silently in get<int>().
+bool IsInt(const json& v) {
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+  if (!v.is_number_integer()) return false;
+  const std::int64_t i = v.get<std::int64_t>();
+  return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
+}
+constexpr const char* NOT_AN_INT = "must be a whole number from -2147483648 to 2147483647";
 
 // Collects faults with their place so a designer can fix them all in one go.
 struct Reader {
@@ -43,8 +54,8 @@ struct Reader {
   bool Integer(const json& obj, const std::string& at, const char* key, int& out) {
     const json* v = Member(obj, at, key, false);
     if (!v) return true;
-    if (!v->is_number_integer()) {
-      Fail(at + "/" + key, "must be a whole number");
+    if (!IsInt(*v)) {
+      Fail(at + "/" + key, NOT_AN_INT);
       return false;
     }
     out = v->get<int>();
@@ -188,8 +199,8 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
             else r.Fail(dat, "must be a number");
             break;
           case AnimatorParameterType::Int:
-            if (d->is_number_integer()) param.defaultInt = d->get<int>();
-            else r.Fail(dat, "must be a whole number");
+            if (IsInt(*d)) param.defaultInt = d->get<int>();
+            else r.Fail(dat, NOT_AN_INT);
             break;
           case AnimatorParameterType::Bool:
           case AnimatorParameterType::Trigger:

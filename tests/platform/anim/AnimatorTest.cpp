@@ -203,6 +203,12 @@ TEST(Animator, BadControllerFilesNameTheFileAndPlace) {
          {"to": "A", "conditions": [{"parameter": "B", "mode": "Greater"}]}]}]})",
        "bad.json: /states/0/transitions/0/conditions/0/mode: a bool or trigger is tested with If or IfNot"},
       {"misspelt key", R"({"states": [{"name": "A", "lenght": 2}]})", "bad.json: /states/0/lenght: unknown key"},
+      {"event number past an int",
+       R"({"states": [{"name": "A", "events": [{"time": 0, "function": "F", "intParameter": 4294967297}]}]})",
+       "bad.json: /states/0/events/0/intParameter: must be a whole number from"},
+      {"default past an int", R"({"parameters": [{"name": "N", "type": "int", "default": -3000000000}],
+         "states": [{"name": "A"}]})",
+       "bad.json: /parameters/0/default: must be a whole number from"},
   };
   for (const Case& c : cases) {
     std::string error;
