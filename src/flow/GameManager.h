@@ -61,11 +61,11 @@ class GameManager : public Component {
   static void VIB_Heavy();
   static void VIB_Light();
 
-  static int _levelIndex();
+  static int _levelIndex();  // Instance's currentLevelIndex; 0 without a manager
 
   // Lets action lists and animation events call the static haptics: registered as members.
   template <void (*F)()>
-  void CallStatic() { F(); }  // Instance's currentLevelIndex; 0 without a manager
+  void CallStatic() { F(); }
 
   // ---- 2. fields, in declaration order
   float vibrateDelay = 0.02f;  // seconds between two queued pulses
