@@ -148,6 +148,14 @@ bool ReadColour(const Json& v, Vec4& out) {
   return true;
 }
 
+// A prefab file's top level holds "root" and designers' notes only.
+void PrefabKeyFaults(const Json& doc, const std::string& label, Diagnostics& diag) {
+  if (!doc.is_object()) return;
+  for (auto k = doc.begin(); k != doc.end(); ++k)
+    if (k.key() != "root" && !IsNote(k.key()))
+      diag.Add(label, JsonPointer("", k.key()), "unknown key " + Quote(k.key()) + " (a prefab file has \"root\")");
+}
+
 // A parsed prefab file, read once per loader.
 struct Doc {
   std::string label;
@@ -203,6 +211,8 @@ struct SceneLoader::Impl {
   Doc& GetDoc(const std::string& rel);
   GameObject* LoadTemplate(const std::string& rel, Diagnostics& diag);
   std::string RelativeToData(const std::string& path) const;
+  // Every fault of a scene or prefab text (`rel`: its data-relative path, for prefab cycles).
+  bool Check(std::string_view text, const std::string& label, const std::string& rel, Diagnostics& diag);
 };
 
 namespace {
@@ -1023,15 +1033,11 @@ Doc& SceneLoader::Impl::GetDoc(const std::string& rel) {
     doc->json = ParseJson(text, doc->label, doc->faults);
     if (doc->json) {
       const Json& j = *doc->json;
-      bool shape = j.is_object() && j.contains("root") && j["root"].is_object();
-      if (!shape) doc->faults.Add(doc->label, "", "a prefab file is an object {\"root\": {...}} holding one object");
-      if (j.is_object())
-        for (auto k = j.begin(); k != j.end(); ++k)
-          if (k.key() != "root" && !IsNote(k.key())) {
-            doc->faults.Add(doc->label, JsonPointer("", k.key()), "unknown key " + Quote(k.key()) + " (a prefab file has \"root\")");
-            shape = false;
-          }
-      if (!shape) doc->json.reset();
+      const std::size_t before = doc->faults.size();
+      if (!j.is_object() || !j.contains("root") || !j["root"].is_object())
+        doc->faults.Add(doc->label, "", "a prefab file is an object {\"root\": {...}} holding one object");
+      PrefabKeyFaults(j, doc->label, doc->faults);
+      if (doc->faults.size() != before) doc->json.reset();
     }
   }
   Doc& out = *doc;
@@ -1070,6 +1076,23 @@ std::string SceneLoader::Impl::RelativeToData(const std::string& path) const {
   const std::string s = rel.generic_string();
   if (ec || s.empty() || s.rfind("..", 0) == 0) return path;
   return s;
+}
+
+bool SceneLoader::Impl::Check(std::string_view text, const std::string& label, const std::string& rel,
+                              Diagnostics& diag) {
+  const std::size_t before = diag.size();
+  std::unique_ptr<Json> doc = ParseJson(text, label, diag);
+  if (!doc) return false;
+  Build check(*this, diag, world.templateStore());
+  if (doc->is_object() && doc->contains("root") && !doc->contains("objects")) {
+    PrefabKeyFaults(*doc, label, diag);
+    check.PrefabRoot(*doc, label, rel);
+  } else {
+    check.SceneObjects(*doc, label);
+  }
+  check.RunJobs();
+  check.DestroyAll();
+  return diag.size() == before;
 }
 
 SceneLoader::SceneLoader(World& world, const BuildSettings& build) : impl_(std::make_unique<Impl>(world, build)) {}
@@ -1124,34 +1147,11 @@ bool SceneLoader::CheckFile(const std::string& path, const std::string& label, D
     diag.Add(label, "", "cannot read the file");
     return false;
   }
-  const std::size_t before = diag.size();
-  std::unique_ptr<Json> doc = ParseJson(text, label, diag);
-  if (!doc) return false;
-  World& world = impl_->world;
-  Build check(*impl_, diag, world.templateStore());
-  if (doc->is_object() && doc->contains("root") && !doc->contains("objects")) {
-    for (auto k = doc->begin(); k != doc->end(); ++k)
-      if (k.key() != "root" && !IsNote(k.key()))
-        diag.Add(label, JsonPointer("", k.key()), "unknown key " + Quote(k.key()) + " (a prefab file has \"root\")");
-    check.PrefabRoot(*doc, label, impl_->RelativeToData(path));
-  } else {
-    check.SceneObjects(*doc, label);
-  }
-  check.RunJobs();
-  check.DestroyAll();
-  return diag.size() == before;
+  return impl_->Check(text, label, impl_->RelativeToData(path), diag);
 }
 
 bool SceneLoader::CheckText(std::string_view text, const std::string& label, Diagnostics& diag) {
-  const std::size_t before = diag.size();
-  std::unique_ptr<Json> doc = ParseJson(text, label, diag);
-  if (!doc) return false;
-  Build check(*impl_, diag, impl_->world.templateStore());
-  if (doc->is_object() && doc->contains("root") && !doc->contains("objects")) check.PrefabRoot(*doc, label, label);
-  else check.SceneObjects(*doc, label);
-  check.RunJobs();
-  check.DestroyAll();
-  return diag.size() == before;
+  return impl_->Check(text, label, label, diag);
 }
 
 }  // namespace cb
