@@ -191,6 +191,16 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+constexpr std::size_t INSTANCE_FLOATS = 20;  // per mesh: model matrix (16) + colour (4)
+
+// Points attributes 2..6 (the model's columns, the colour) of the bound VAO at instance `first` of
+// the instance buffer bound to GL_ARRAY_BUFFER.
+void InstanceAttributes(std::size_t first) {
+  for (int k = 0; k < 5; ++k)
+    glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, INSTANCE_FLOATS * sizeof(float),
+                          Offset((first * INSTANCE_FLOATS + static_cast<std::size_t>(k) * 4) * sizeof(float)));
+}
+
 }  // namespace
 
 struct GlRenderer::Gl {
@@ -268,9 +278,9 @@ bool GlRenderer::Init(const Font& font, std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, gl->instanceVbo);
     for (int k = 0; k < 5; ++k) {
       glEnableVertexAttribArray(2 + k);
-      glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, 20 * sizeof(float), Offset(k * 4 * sizeof(float)));
       glVertexAttribDivisor(2 + k, 1);
     }
+    InstanceAttributes(0);
   }
 
   glGenVertexArrays(1, &gl->shadowVao);
@@ -344,9 +354,9 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
     for (int s = 0; s < SHAPES; ++s) start[s + 1] += start[s];
     std::array<std::size_t, SHAPES> cursor{};
     for (int s = 0; s < SHAPES; ++s) cursor[s] = start[s];
-    instances_.resize(list.meshes.size() * 20);
+    instances_.resize(list.meshes.size() * INSTANCE_FLOATS);
     for (const MeshDraw& m : list.meshes) {
-      float* dst = instances_.data() + cursor[static_cast<int>(m.shape)]++ * 20;
+      float* dst = instances_.data() + cursor[static_cast<int>(m.shape)]++ * INSTANCE_FLOATS;
       std::memcpy(dst, &m.model[0][0], 16 * sizeof(float));
       std::memcpy(dst + 16, &m.color[0], 4 * sizeof(float));
     }
@@ -371,9 +381,7 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
       if (!count) continue;
       glBindVertexArray(gl.meshVao[s]);
       glBindBuffer(GL_ARRAY_BUFFER, gl.instanceVbo);
-      for (int k = 0; k < 5; ++k)
-        glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, 20 * sizeof(float),
-                              Offset((start[s] * 20 + k * 4) * sizeof(float)));
+      InstanceAttributes(start[s]);
       glDrawElementsInstanced(GL_TRIANGLES, gl.meshIndexCount[s], GL_UNSIGNED_INT, nullptr, count);
     }
   }
