@@ -20,12 +20,6 @@ namespace {
 
 constexpr float WORLD_NUDGE = 2e-5f;  // NDC depth: a bar's fill sits just in front of its background
 
-bool RoundSpriteName(const std::string& name) {
-  for (const char* word : {"circle", "round", "coin", "dot", "ball", "knob"})
-    if (name.find(word) != std::string::npos) return true;
-  return false;
-}
-
 // A widget's screen rectangle: the corners of its rect through its matrix (rotation is ignored: the
 // bounding box of the turned corners is drawn).
 void ScreenRect(const UINodeGeometry& g, Vec2& min, Vec2& max) {
@@ -160,7 +154,7 @@ void SceneDrawBuilder::AddHud(World& world, DrawList& out, const Font* font) {
           }
         }
         const float shortSide = std::min(q.max.x - q.min.x, q.max.y - q.min.y);
-        if (RoundSpriteName(img->sprite)) {
+        if (RoundSprite(img->sprite)) {
           q.look = QuadLook::Circle;
         } else if (!img->sprite.empty()) {
           q.radius = std::min(shortSide * 0.22f, 28.0f * PixelsPerPoint(g));  // panels and buttons: soft corners

@@ -28,13 +28,13 @@ Shape ShapeOf(PrimitiveShape s) {
   return Shape::Box;
 }
 
-bool RoundSprite(const std::string& name) {
-  for (const char* word : {"circle", "round", "coin", "dot", "ball"})
-    if (name.find(word) != std::string::npos) return true;
+}  // namespace
+
+bool SceneDrawBuilder::RoundSprite(std::string_view sprite) {
+  for (const char* word : {"circle", "round", "coin", "dot", "ball", "knob"})
+    if (sprite.find(word) != std::string_view::npos) return true;
   return false;
 }
-
-}  // namespace
 
 bool SceneDrawBuilder::Project(const Vec3& p, Vec2& screen, float& depth, float& pixelsPerUnit) const {
   const Vec4 clip = view_.viewProj * Vec4(p, 1.0f);

@@ -2,6 +2,7 @@
 // half of drawing a frame, headless and allocation-free once the list has grown to the scene's size.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -48,6 +49,8 @@ class SceneDrawBuilder {
   void AddSprites(World& world, DrawList& out);
   void AddParticles(World& world, DrawList& out);
   void AddHud(World& world, DrawList& out, const Font* font);
+  // Sprites have no art yet: a name that says it is round ("coin", "knob") draws a disc, else a panel.
+  static bool RoundSprite(std::string_view sprite);
 
   View view_;
   std::vector<ShadowGroup> groups_;  // cleared each frame, capacity kept
