@@ -402,7 +402,7 @@ void World::Step(float realSeconds) {
   CB_ASSERT(!inFrame_, "World::Step called from inside a frame");
   inFrame_ = true;
   time_.BeginFrame(realSeconds);
-  if (auto* rec = dynamic_cast<RecordingHaptics*>(haptics_.get())) rec->currentFrame = time_.frameCount;
+  haptics_->BeginFrame(time_.frameCount);
 
   // 1. Start for components that became active since the last frame.
   RunStarts();

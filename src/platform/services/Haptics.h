@@ -13,6 +13,7 @@ class Haptics {
  public:
   virtual ~Haptics() = default;
   virtual void Play(HapticPattern pattern) = 0;
+  virtual void BeginFrame(long long frame) {}  // the world calls it at the start of every frame
 };
 
 class SilentHaptics final : public Haptics {
@@ -28,8 +29,9 @@ class RecordingHaptics final : public Haptics {
     long long frame;
   };
   void Play(HapticPattern pattern) override { pulses.push_back({pattern, currentFrame}); }
+  void BeginFrame(long long frame) override { currentFrame = frame; }
   std::vector<Pulse> pulses;
-  long long currentFrame = 0;  // the world keeps this up to date
+  long long currentFrame = 0;
 };
 
 }  // namespace cb
