@@ -13,7 +13,6 @@
 #include "platform/ui/WorldBar.h"
 #include "platform/ui/WorldText.h"
 #include "platform/visual/Camera.h"
-#include "platform/visual/VisualRegistry.h"
 
 namespace cb::render {
 namespace {
@@ -71,13 +70,12 @@ int LineCount(std::string_view s) { return 1 + static_cast<int>(std::count(s.beg
 
 }  // namespace
 
-void SceneDrawBuilder::AddHud(World& world, DrawList& out, const Font* font) {
+void SceneDrawBuilder::AddHud(World& world, DrawList& out, const Font* font, const Camera* cam) {
   UISystem* ui = world.FindSystem<UISystem>();
   if (!ui) return;
-  const Camera* cam = world.GetSystem<VisualRegistry>().mainCamera();
 
   // 1. Labels and bars standing in the world, facing the camera.
-  if (out.hasCamera && cam) {
+  if (cam) {
     for (const WorldBar* bar : ui->worldBars()) {
       if (!bar->isActiveAndEnabled()) continue;
       const Mat4 m = bar->worldMatrix(cam);

@@ -167,7 +167,8 @@ void SceneDrawBuilder::Build(World& world, DrawList& out, const Font* font) {
   VisualRegistry& visuals = world.GetSystem<VisualRegistry>();
 
   // 1. The camera: the main one, else nothing of the 3D scene is drawn (the HUD still is).
-  if (const Camera* cam = visuals.mainCamera()) {
+  const Camera* cam = visuals.mainCamera();
+  if (cam) {
     out.hasCamera = true;
     out.view = cam->viewMatrix();
     out.projection = cam->projectionMatrix();
@@ -200,7 +201,7 @@ void SceneDrawBuilder::Build(World& world, DrawList& out, const Font* font) {
   }
 
   // 4. World labels and bars, then the HUD.
-  AddHud(world, out, font);
+  AddHud(world, out, font, cam);
 }
 
 }  // namespace cb::render

@@ -9,6 +9,7 @@
 #include "platform/render/DrawList.h"
 
 namespace cb {
+class Camera;
 class GameObject;
 class World;
 class MeshRenderer;
@@ -48,7 +49,7 @@ class SceneDrawBuilder {
   void AddShadows(DrawList& out);
   void AddSprites(World& world, DrawList& out);
   void AddParticles(World& world, DrawList& out);
-  void AddHud(World& world, DrawList& out, const Font* font);
+  void AddHud(World& world, DrawList& out, const Font* font, const Camera* cam);
   // Sprites have no art yet: a name that says it is round ("coin", "knob") draws a disc, else a panel.
   static bool RoundSprite(std::string_view sprite);
 
