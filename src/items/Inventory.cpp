@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "items/Items.h"
+#include "items/StackLayout.h"
 #include "items/TransferManager.h"
 #include "flow/SavedProgress.h"
 #include "items/UILoot.h"
@@ -174,18 +175,10 @@ void Inventory::GridsCheckCount() {
 
 void Inventory::UpdateGrids() {
   GridsCheckCount();
-  const int height = MaxHeight > 0 ? MaxHeight : 1;
-  const int perLayer = height * (MaxColumns > 0 ? MaxColumns : 1);
-  for (std::size_t i = 0; i < inventoryItemsGrids.size(); ++i) {
-    Transform* model = inventoryItemsGrids[i].gfx.Get();
-    if (!model) continue;
-    const int a = static_cast<int>(i);
-    // The column count runs on across layers (no wrap at MaxColumns), unlike a station stack.
-    model->SetLocalPositionAndRotation(
-        Vec3(x_offset * static_cast<float>(a / height), y_offset * static_cast<float>(a % height),
-             z_offset * static_cast<float>(a / perLayer)),
-        math::Identity());
-  }
+  const StackLayout layout{Vec3(x_offset, y_offset, z_offset), MaxHeight, MaxColumns, /*wrapColumns=*/false};
+  for (std::size_t i = 0; i < inventoryItemsGrids.size(); ++i)
+    if (Transform* model = inventoryItemsGrids[i].gfx.Get())
+      model->SetLocalPositionAndRotation(layout.SlotPosition(static_cast<int>(i)), math::Identity());
   if (IsPlayer) UpdateUI();
 }
 

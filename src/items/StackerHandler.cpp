@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "items/ItemPref.h"
+#include "items/StackLayout.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 
@@ -45,17 +46,11 @@ void StackerHandler::RemoveItemPref(ItemPref* itemPref) {
 void StackerHandler::UpdateGrid() {
   // Pick-ups destroyed by other code leave the list here.
   std::erase_if(itemPrefs, [](const Ref<ItemPref>& r) { return !r; });
-  const int height = MaxHeight > 0 ? MaxHeight : 1;
-  const int columns = MaxColumns > 0 ? MaxColumns : 1;
+  const StackLayout layout{Vec3(x_offset, y_offset, z_offset), MaxHeight, MaxColumns, /*wrapColumns=*/true};
   for (std::size_t i = 0; i < itemPrefs.size(); ++i) {
-    ItemPref* p = itemPrefs[i].Get();
-    Transform& t = p->transform();
+    Transform& t = itemPrefs[i]->transform();
     if (t.parent() != &transform()) t.SetParent(&transform(), true);
-    const int a = static_cast<int>(i);
-    t.SetLocalPositionAndRotation(Vec3(x_offset * static_cast<float>((a / height) % columns),
-                                       y_offset * static_cast<float>(a % height),
-                                       z_offset * static_cast<float>(a / (height * columns))),
-                                  math::Identity());
+    t.SetLocalPositionAndRotation(layout.SlotPosition(static_cast<int>(i)), math::Identity());
   }
 }
 
