@@ -113,6 +113,17 @@ std::uint64_t PairKey(const ColliderProxy* a, const ColliderProxy* b) {
   return (static_cast<std::uint64_t>(a->serial) << 32) | b->serial;
 }
 
+// Calls `fn` on every running component of `g`; callbacks may add components, so index the list.
+template <class Fn>
+void ForRunning(GameObject& g, Fn&& fn) {
+  if (!g.activeInHierarchy() || g.isDestroyed()) return;
+  const auto& comps = g.components();
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
+    if (c->isActiveAndEnabled() && !c->isDestroyed()) fn(*c);
+  }
+}
+
 }  // namespace
 
 bool BodyProxy::dynamic() const { return !body->isKinematic(); }
@@ -273,16 +284,8 @@ void PhysicsWorld::Remove(Collider& c) {
     Collider* a = e.a.Get();
     Collider* b = e.b.Get();
     if (!a || !b) continue;
-    auto send = [](GameObject& to, Collider& other) {
-      if (!to.activeInHierarchy() || to.isDestroyed()) return;
-      const auto& comps = to.components();
-      for (std::size_t i = 0; i < comps.size(); ++i) {
-        Component* comp = comps[i].get();
-        if (comp->isActiveAndEnabled() && !comp->isDestroyed()) comp->OnTriggerExit(other);
-      }
-    };
-    send(a->gameObject(), *b);
-    send(b->gameObject(), *a);
+    ForRunning(a->gameObject(), [&](Component& to) { to.OnTriggerExit(*b); });
+    ForRunning(b->gameObject(), [&](Component& to) { to.OnTriggerExit(*a); });
   }
 }
 
@@ -637,20 +640,6 @@ void PhysicsWorld::CollectPairs() {
   }
   im.pairs.swap(now);
 }
-
-namespace {
-
-template <class Fn>
-void ForRunning(GameObject& g, Fn&& fn) {
-  if (!g.activeInHierarchy() || g.isDestroyed()) return;
-  const auto& comps = g.components();
-  for (std::size_t i = 0; i < comps.size(); ++i) {
-    Component* c = comps[i].get();
-    if (c->isActiveAndEnabled() && !c->isDestroyed()) fn(*c);
-  }
-}
-
-}  // namespace
 
 void PhysicsWorld::Deliver() {
   Impl& im = *impl_;
