@@ -224,8 +224,11 @@ std::vector<Store::Entry> SqliteStore::All() const {
     e.key = ColumnText(all_, 0);
     const int type = sqlite3_column_type(all_, 1);
     if (type == SQLITE_INTEGER) {
+      const sqlite3_int64 v = sqlite3_column_int64(all_, 1);
+      // Past 32 bits it was not written by the game either, and GetInt reads it as the default.
+      if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) continue;
       e.isInt = true;
-      e.intValue = static_cast<std::int32_t>(sqlite3_column_int64(all_, 1));
+      e.intValue = static_cast<std::int32_t>(v);
     } else if (type == SQLITE_TEXT) {
       e.isInt = false;
       e.textValue = ColumnText(all_, 1);

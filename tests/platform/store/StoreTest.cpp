@@ -146,6 +146,35 @@ TEST(Store, SqliteValuesSurviveClosingAndReopening) {
   EXPECT_FALSE(s->HasKey("gone"));
 }
 
+// A save file edited by another tool can hold values the game never writes: they read as absent
+// everywhere, and are never cut down to a wrong 32-bit value.
+TEST(Store, SqliteValuesTheGameNeverWritesReadAsDefaults) {
+  TempFolder dir;
+  const std::string file = dir.File("edited.db");
+  OpenSqlite(file)->SetInt("Coins", 7);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO kv VALUES ('Big', 4294967297), ('Small', -4294967296), "
+                           "('Real', 2.5), ('Blob', x'00ff')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  LogCapture log;
+  auto s = OpenSqlite(file);
+  for (const char* key : {"Big", "Small", "Real", "Blob"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(s->GetInt(key, -9), -9);
+    EXPECT_EQ(s->GetString(key, "none"), "none");
+  }
+  const std::vector<Store::Entry> all = s->All();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].key, "Coins");
+  EXPECT_EQ(all[0].intValue, 7);
+}
+
 TEST(Store, UnusableSaveFilesAreReportedWithTheirPathAndLeftUntouched) {
   TempFolder dir;
   // A real save whose inner pages were overwritten.
