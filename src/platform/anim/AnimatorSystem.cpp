@@ -28,13 +28,12 @@ void AnimatorSystem::AfterUpdate(float deltaTime) {
 const AnimatorController* AnimatorSystem::Load(const std::string& file) {
   auto it = controllers_.find(file);
   if (it != controllers_.end()) return it->second.get();
-  const std::string root = world().dataRoot().empty() ? std::string("data") : world().dataRoot();
   std::string error;
   std::unique_ptr<AnimatorController> c;
   if (file.empty()) error = "an Animator names no controller file";
   else if (file.find("..") != std::string::npos || file.front() == '/')
     error = file + ": controller files must lie inside the data folder";
-  else c = AnimatorController::Load(root + "/" + file, file, error);
+  else c = AnimatorController::Load(world().dataRoot() + "/" + file, file, error);
   if (!c) Log::Error(error);
   return controllers_.emplace(file, std::move(c)).first->second.get();
 }
