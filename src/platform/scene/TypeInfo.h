@@ -170,8 +170,8 @@ class TypeRegistry {
 void VisitHandles(const ValueType& type, void* value, const std::function<void(Handle&)>& fn);
 void VisitComponentHandles(Component& c, const std::function<void(Handle&)>& fn);
 
-// Calls `method` on every component of `object` that registered it and can take `arg`
-// (a method without an argument takes any). Returns how many were called.
+// Calls `method` on every component of `object` that registered it; each reads the member of `arg`
+// that its argument kind names (a method without an argument ignores it). Returns how many were called.
 int SendMessage(GameObject& object, std::string_view method, const Arg& arg = {});
 
 // ---------------------------------------------------------------------------------------------
