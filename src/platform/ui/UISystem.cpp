@@ -29,13 +29,12 @@ UISystem::~UISystem() {
 // ---------------------------------------------------------------------------------------------
 // Queries
 
-namespace {
-
-// Drawn on top of everything before it: a canvas inside another canvas is drawn as its own.
-bool IsOwnCanvas(const GameObject& g) {
+bool UISystem::IsOwnCanvas(const GameObject& g) {
   const Canvas* c = g.GetComponent<Canvas>();
   return c && c->isActiveAndEnabled();
 }
+
+namespace {
 
 // Catches touches: a graphic marked as a raycast target, or a button.
 bool Catches(const GameObject& g) {
@@ -56,7 +55,7 @@ const GameObject* Hit(const GameObject& g, const UINodeGeometry& geometry, Vec2 
   const auto& children = g.transform().children();
   for (std::size_t i = children.size(); i-- > 0;) {
     const GameObject& c = children[i]->gameObject();
-    if (!c.activeInHierarchy() || IsOwnCanvas(c)) continue;
+    if (!c.activeInHierarchy() || UISystem::IsOwnCanvas(c)) continue;
     if (const GameObject* h = Hit(c, ChildGeometry(geometry, c), p)) return h;
   }
   return Catches(g) && geometry.ContainsScreenPoint(p) ? &g : nullptr;

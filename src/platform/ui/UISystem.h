@@ -47,6 +47,9 @@ class UISystem : public System {
   // drawing order: a parent before its children, earlier siblings before later ones.
   template <class F>
   static void ForEachNode(const Canvas& canvas, F&& fn);
+  // The object holds an active canvas of its own: it is drawn (and hit) above the canvas it sits in,
+  // not as part of it.
+  static bool IsOwnCanvas(const GameObject& g);
   void RebuildLayouts();
 
   void AfterUpdate(float deltaTime) override;
@@ -86,7 +89,7 @@ void UISystem::Walk(const GameObject& g, const UINodeGeometry& geometry, F& fn) 
   for (const Transform* child : g.transform().children()) {
     const GameObject& c = child->gameObject();
     if (!c.activeInHierarchy()) continue;
-    if (const Canvas* own = c.GetComponent<Canvas>(); own && own->isActiveAndEnabled()) continue;  // drawn as its own
+    if (IsOwnCanvas(c)) continue;
     Walk(c, ChildGeometry(geometry, c), fn);
   }
 }
