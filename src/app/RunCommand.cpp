@@ -186,7 +186,7 @@ int RunCommand(int argc, char** argv) {
       sceneName = buildIndex >= 0 ? build.scenes()[static_cast<std::size_t>(buildIndex)].name
                                   : fs::path(o.scene).stem().string();
     }
-    scenes.loader().CheckFile(sceneFile, sceneFile, diag);
+    scenes.loader().CheckSceneFile(sceneFile, sceneFile, diag);
   }
   if (!diag.empty()) {
     PrintFaults(diag);

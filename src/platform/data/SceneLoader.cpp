@@ -211,8 +211,10 @@ struct SceneLoader::Impl {
   Doc& GetDoc(const std::string& rel);
   GameObject* LoadTemplate(const std::string& rel, Diagnostics& diag);
   std::string RelativeToData(const std::string& path) const;
-  // Every fault of a scene or prefab text (`rel`: its data-relative path, for prefab cycles).
-  bool Check(std::string_view text, const std::string& label, const std::string& rel, Diagnostics& diag);
+  // Every fault of a scene text, or with `prefabToo` of a prefab text when it is one (`rel`: its
+  // data-relative path, for prefab cycles).
+  bool Check(std::string_view text, const std::string& label, const std::string& rel, bool prefabToo,
+             Diagnostics& diag);
 };
 
 namespace {
@@ -1079,12 +1081,12 @@ std::string SceneLoader::Impl::RelativeToData(const std::string& path) const {
 }
 
 bool SceneLoader::Impl::Check(std::string_view text, const std::string& label, const std::string& rel,
-                              Diagnostics& diag) {
+                              bool prefabToo, Diagnostics& diag) {
   const std::size_t before = diag.size();
   std::unique_ptr<Json> doc = ParseJson(text, label, diag);
   if (!doc) return false;
   Build check(*this, diag, world.templateStore());
-  if (doc->is_object() && doc->contains("root") && !doc->contains("objects")) {
+  if (prefabToo && doc->is_object() && doc->contains("root") && !doc->contains("objects")) {
     PrefabKeyFaults(*doc, label, diag);
     check.PrefabRoot(*doc, label, rel);
   } else {
@@ -1147,11 +1149,20 @@ bool SceneLoader::CheckFile(const std::string& path, const std::string& label, D
     diag.Add(label, "", "cannot read the file");
     return false;
   }
-  return impl_->Check(text, label, impl_->RelativeToData(path), diag);
+  return impl_->Check(text, label, impl_->RelativeToData(path), true, diag);
+}
+
+bool SceneLoader::CheckSceneFile(const std::string& path, const std::string& label, Diagnostics& diag) {
+  std::string text;
+  if (!ReadTextFile(path, text)) {
+    diag.Add(label, "", "cannot read the file");
+    return false;
+  }
+  return impl_->Check(text, label, label, false, diag);
 }
 
 bool SceneLoader::CheckText(std::string_view text, const std::string& label, Diagnostics& diag) {
-  return impl_->Check(text, label, label, diag);
+  return impl_->Check(text, label, label, true, diag);
 }
 
 }  // namespace cb

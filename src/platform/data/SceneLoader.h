@@ -41,6 +41,8 @@ class SceneLoader {
   // Finds every fault of a scene or prefab file without making anything that runs.
   bool CheckFile(const std::string& path, const std::string& label, Diagnostics& diag);
   bool CheckText(std::string_view text, const std::string& label, Diagnostics& diag);
+  // The same for a file read as a scene, as a load reads it: a prefab file is no scene.
+  bool CheckSceneFile(const std::string& path, const std::string& label, Diagnostics& diag);
 
   // The template for a data-relative prefab path, read into the world's template store the first time
   // it is asked for. Null (with faults in `diag`) when the prefab is unsound.

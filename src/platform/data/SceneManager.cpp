@@ -144,7 +144,7 @@ Scene* SceneManager::LoadSceneFileNow(const std::string& path, const std::string
   SceneLoader& l = loader();
   // Read the file before anything is replaced: a faulty scene leaves the world as it was.
   Diagnostics check;
-  if (!l.CheckFile(path, label, check)) {
+  if (!l.CheckSceneFile(path, label, check)) {
     diag.Append(check);
     return nullptr;
   }

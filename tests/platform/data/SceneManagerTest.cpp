@@ -152,6 +152,19 @@ TEST_F(SceneManagerTest, AFaultyLevelIsLoggedAndNeverCompletes) {
   EXPECT_EQ(scenes.GetSceneByName("Level 2"), nullptr);
 }
 
+// A prefab file is sound as a prefab but is no scene: loading it in place of a world keeps the world.
+TEST_F(SceneManagerTest, APrefabFileLoadedAsAWorldLeavesTheWorldAsItWas) {
+  Diagnostics d;
+  ASSERT_NE(scenes.LoadSceneNow(0, d), nullptr) << ::testing::PrintToString(d.Lines());
+  data.Write("levels/Crate.json", R"({"root": {"name": "Crate"}})");
+  EXPECT_EQ(scenes.LoadSceneNow("Crate", false, d), nullptr);
+  EXPECT_EQ(data.Relative(d), (std::vector<std::string>{
+                                  "levels/Crate.json: /root: unknown key 'root' (a scene file has \"objects\")",
+                                  "levels/Crate.json: /objects: expected the list of the scene's objects"}));
+  EXPECT_NE(world.FindObject("Manager"), nullptr);
+  EXPECT_EQ(world.activeScene().name(), "Game");
+}
+
 TEST(BuildSettings, FaultsNameBuildJsonAndStopEveryLoad) {
   TempData data;
   data.Write("build.json", R"({"scenes": ["worlds/none.json", "../x.json"], "layers": ["Default", 3], "tagz": []})");
