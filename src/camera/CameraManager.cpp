@@ -63,6 +63,10 @@ void CameraManager::Start() {
 
 void CameraManager::OnDisable() { GameManager::OnGameReset.Remove(gameResetHandle_); }
 
+void CameraManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
 void CameraManager::Update() {
   const float k = math::Clamp01(world().time().deltaTime * transitionSpeed);
 

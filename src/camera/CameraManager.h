@@ -58,6 +58,7 @@ class CameraManager : public Component {
   void Awake() override;
   void Start() override;
   void OnDisable() override;
+  void OnDestroy() override;  // clears Instance when it is this rig
   void Update() override;
   void FixedUpdate() override;
   void LateUpdate() override;

@@ -133,6 +133,10 @@ void GameManager::Awake() {
 
 void GameManager::Start() { world().analytics().Initialize(); }
 
+void GameManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
 void GameManager::Update() {
   const float dt = world().time().deltaTime;
 

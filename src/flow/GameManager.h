@@ -115,6 +115,7 @@ class GameManager : public Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;  // clears Instance when it is this manager
 
  private:
   static void PlayImmediate(HapticPattern pattern);

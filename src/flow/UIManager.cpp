@@ -61,6 +61,10 @@ std::string UIManager::MultiplicatorText(float mult) { return "x" + FormatNumber
 
 void UIManager::Awake() { Instance = this; }
 
+void UIManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
 void UIManager::reSetLevelIndex() {
   SetLabel(t_LevelIndex, LevelText(GameManager::Instance ? GameManager::Instance->currentLevelIndex : 0));
 }

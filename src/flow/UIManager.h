@@ -50,6 +50,7 @@ class UIManager : public Component {
   void _LocalReset() {}
 
   void Awake() override;
+  void OnDestroy() override;  // clears Instance when it is this manager
 
   // Texts shown by the labels.
   static std::string LevelText(int levelIndex);

@@ -64,6 +64,10 @@ void Player::Reflect(TypeBuilder<Player>& t) {
 
 void Player::Awake() { Instance = this; }
 
+void Player::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
 void Player::OnEnable() {
   TouchInput& touch = world().touch();
   fingerDownHandle_ = touch.onFingerDown.Add([this](const Finger& f) { OnFingerDown(f); });

@@ -132,6 +132,7 @@ class Player : public Entitie, public IHammerUse {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;  // clears Instance when it is this character
   void Start() override;
   void Update() override;
 

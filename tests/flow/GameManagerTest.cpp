@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "camera/CameraManager.h"
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
 #include "platform/core/Log.h"
@@ -258,6 +259,28 @@ TEST(GameManager, DerivedLevelValues) {
   gm->currentLevelIndex = 4;
   EXPECT_EQ(gm->PreviewsLevelIndex(), 3);
   EXPECT_EQ(gm->NextLevelIndex(), 5);
+}
+
+TEST(GameManager, RunSingletonsForgetADestroyedObjectButNotANewerOne) {
+  Rig r;
+  UIManager* ui = r.world.CreateObject("UI").AddComponent<UIManager>();
+  CameraManager* rig = r.world.CreateObject("Rig").AddComponent<CameraManager>();
+  Player* first = r.world.CreateObject("Player").AddComponent<Player>();
+  Player* second = r.world.CreateObject("Player2").AddComponent<Player>();
+  r.Frames(1);
+  ASSERT_EQ(Player::Instance, second);
+
+  r.world.Destroy(first->gameObject());  // not the instance: the newer character stays registered
+  r.Frames(1);
+  EXPECT_EQ(Player::Instance, second);
+
+  for (Component* c : std::initializer_list<Component*>{r.manager, ui, rig, second}) r.world.Destroy(c->gameObject());
+  r.Frames(1);
+  EXPECT_EQ(GameManager::Instance, nullptr);
+  EXPECT_EQ(UIManager::Instance, nullptr);
+  EXPECT_EQ(CameraManager::Instance, nullptr);
+  EXPECT_EQ(Player::Instance, nullptr);
+  EXPECT_EQ(GameManager::_levelIndex(), 0);
 }
 
 }  // namespace
