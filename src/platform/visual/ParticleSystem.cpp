@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/scene/World.h"
 #include "platform/visual/VisualRegistry.h"
 
@@ -41,7 +42,13 @@ const Particle& ParticleSystem::particle(int i) const {
 }
 
 void ParticleSystem::Reserve() {
-  const std::size_t want = static_cast<std::size_t>(std::max(0, maxParticles));
+  if (maxParticles > MAX_PARTICLES && !warnedSize_) {
+    warnedSize_ = true;
+    Log::Warning("ParticleSystem on '" + gameObject().name() + "': maxParticles " + std::to_string(maxParticles) +
+                 " is more than " + std::to_string(MAX_PARTICLES) + "; the effect holds " +
+                 std::to_string(MAX_PARTICLES));
+  }
+  const std::size_t want = static_cast<std::size_t>(std::clamp(maxParticles, 0, MAX_PARTICLES));
   if (buffer_.size() != want) {
     buffer_.resize(want);
     count_ = std::min(count_, static_cast<int>(want));

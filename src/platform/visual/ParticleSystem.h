@@ -32,6 +32,9 @@ struct Particle {
 class ParticleSystem : public Component {
   CB_COMPONENT(ParticleSystem, Component)
  public:
+  // A typo of a few extra zeros in a level file must not ask for gigabytes: larger buffers are cut to this.
+  static constexpr int MAX_PARTICLES = 10000;
+
   bool playOnAwake = false;
   bool looping = false;
   float duration = 1.0f;        // seconds of one emission cycle; a looping effect bursts again each cycle
@@ -46,7 +49,7 @@ class ParticleSystem : public Component {
   float gravityModifier = 0.0f; // times 9.81 world units per second squared, downward
   float shapeRadius = 0.0f;     // particles start inside a sphere of this radius
   float shapeAngle = 180.0f;    // degrees from the object's up axis; 180 sends them every way
-  int maxParticles = 100;       // the buffer size; emissions beyond it are dropped
+  int maxParticles = 100;       // the buffer size, at most MAX_PARTICLES; emissions beyond it are dropped
   bool useUnscaledTime = false;
   ParticleStopAction stopAction = ParticleStopAction::None;
 
@@ -82,6 +85,7 @@ class ParticleSystem : public Component {
   float rateCarry_ = 0.0f;  // fractional particles owed by the rate
   bool playing_ = false;
   bool emitting_ = false;
+  bool warnedSize_ = false;
 };
 
 }  // namespace cb

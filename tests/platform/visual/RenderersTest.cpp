@@ -122,6 +122,20 @@ TEST(ParticleSystem, RunsItsCourseThenStopsAndHonoursTheBufferAndStopAction) {
   EXPECT_EQ(fx->particleCount(), 16) << "stopping emits nothing more; live particles stay";
 }
 
+TEST(ParticleSystem, AnOversizedBufferFromALevelFileIsCutWithAWarning) {
+  World world;
+  GameObject& g = world.CreateObject("steam");
+  auto* fx = g.AddComponent<ParticleSystem>();
+  fx->maxParticles = 2000000000;
+  fx->burstCount = ParticleSystem::MAX_PARTICLES + 5;
+  LogCapture log;
+  fx->Play();
+  EXPECT_EQ(fx->particleCount(), ParticleSystem::MAX_PARTICLES);
+  EXPECT_TRUE(log.Contains("'steam': maxParticles 2000000000 is more than"));
+  fx->Play();
+  EXPECT_EQ(log.lines().size(), 1u) << "warned once";
+}
+
 TEST(ParticleSystem, DetachedEffectKeepsPlayingWhereItIsWhenItsParentGoes) {
   World world;
   GameObject& coin = world.CreateObject("coin");
