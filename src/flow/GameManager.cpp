@@ -126,6 +126,12 @@ void GameManager::Awake() {
   Instance = this;
   Store& store = world().store();
   currentLevelIndex = store.GetInt(LevelKEY, 0);
+  // Kept in range so that the level number and the next index never overflow.
+  if (currentLevelIndex < 0 || currentLevelIndex > MAX_SAVED_LEVEL_INDEX) {
+    Log::Warning(std::string(LevelKEY) + ": saved level index " + std::to_string(currentLevelIndex) +
+                 " is outside 0.." + std::to_string(MAX_SAVED_LEVEL_INDEX) + "; playing from the first level");
+    currentLevelIndex = 0;
+  }
   (void)store.HasKey(SCOREKEY);  // asked at start-up; the answer changes nothing
   world().time().targetFrameRate = 60;
   RefreshLoopedLevels();

@@ -39,6 +39,7 @@ class GameManager : public Component {
   static constexpr const char* LevelKEY = "LevelIndex";
   static constexpr const char* DifKEY = "Dif";
 
+  static constexpr int MAX_SAVED_LEVEL_INDEX = 1000000;  // a larger saved index is damaged, not progress
   static constexpr float IMMEDIATE_SPACING = 0.05f;  // seconds: closer immediate pulses are dropped
   static constexpr int FRAME_FIRE_LIMIT = 50;         // the frame stops once more than this many ran
 

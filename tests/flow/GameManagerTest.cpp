@@ -228,6 +228,23 @@ TEST(GameManager, LevelIndexReadAtCreationAndWrittenByLevelChanges) {
   EXPECT_EQ(world.store().GetInt("LevelIndex", -1), 7);
 }
 
+TEST(GameManager, ADamagedSavedLevelIndexStartsFromTheFirstLevelWithAWarning) {
+  struct Case {
+    int stored;
+    int level;
+    bool warned;
+  };
+  for (const Case& c : {Case{-3, 0, true}, Case{2147483647, 0, true}, Case{1000000, 1000000, false}}) {
+    World world;
+    world.store().SetInt("LevelIndex", c.stored);
+    LogCapture log;
+    auto* gm = world.CreateObject("GameManager").AddComponent<GameManager>();
+    EXPECT_EQ(gm->currentLevelIndex, c.level) << c.stored;
+    EXPECT_EQ(log.Contains("LevelIndex: saved level index"), c.warned) << c.stored;
+    EXPECT_EQ(world.store().GetInt("LevelIndex", -1), c.stored) << "the saved value is left for the next level change";
+  }
+}
+
 TEST(GameManager, ALoadWhileLoadingIsDroppedAndTheFirstCompletesOnce) {
   Rig r;
   r.Frames(1);
