@@ -16,6 +16,7 @@
 #include "app/Commands.h"
 #include "app/DataFolder.h"
 #include "flow/GameTypes.h"
+#include "platform/data/DataPath.h"
 #include "platform/data/InputScript.h"
 #include "platform/data/SceneManager.h"
 #include "platform/scene/World.h"
@@ -179,12 +180,9 @@ int RunCommand(int argc, char** argv) {
       sceneFile = world.dataRoot() + "/" + build.scenes()[static_cast<std::size_t>(o.world)].file;
     } else {
       // A scene file of the build list keeps its name and build index, so the game sees the world it is.
-      namespace fs = std::filesystem;
-      std::error_code ec;
-      const fs::path rel = fs::relative(fs::weakly_canonical(o.scene, ec), fs::weakly_canonical(world.dataRoot(), ec), ec);
-      buildIndex = ec ? -1 : build.SceneIndexOfFile(rel.generic_string());
+      buildIndex = build.SceneIndexOfFile(DataRelativePath(world.dataRoot(), o.scene));
       sceneName = buildIndex >= 0 ? build.scenes()[static_cast<std::size_t>(buildIndex)].name
-                                  : fs::path(o.scene).stem().string();
+                                  : std::filesystem::path(o.scene).stem().string();
     }
     scenes.loader().CheckSceneFile(sceneFile, sceneFile, diag);
   }

@@ -77,6 +77,17 @@ bool IsSafeSceneName(std::string_view name, std::string& error) {
   return true;
 }
 
+std::string DataRelativePath(const std::string& dataRoot, const std::string& path) {
+  std::error_code ec;
+  const fs::path file = fs::weakly_canonical(path, ec);
+  if (ec) return "";
+  const fs::path root = fs::weakly_canonical(dataRoot.empty() ? std::string(".") : dataRoot, ec);
+  if (ec) return "";
+  const std::string rel = fs::relative(file, root, ec).generic_string();
+  if (ec || rel.empty() || rel == "." || rel.rfind("..", 0) == 0) return "";
+  return rel;
+}
+
 bool ReadTextFile(const std::string& path, std::string& out) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return false;

@@ -14,6 +14,10 @@ bool ResolveDataPath(const std::string& dataRoot, std::string_view relative, std
 // A scene name ("Level 3", "Game") is a plain name: no path separators, no "..", no control characters.
 bool IsSafeSceneName(std::string_view name, std::string& error);
 
+// `path` (a file as the program was given it) relative to the data folder, written with '/'
+// ("worlds/Game.json"); empty when it lies outside the folder.
+std::string DataRelativePath(const std::string& dataRoot, const std::string& path);
+
 // Reads a whole file. False when it cannot be read.
 bool ReadTextFile(const std::string& path, std::string& out);
 

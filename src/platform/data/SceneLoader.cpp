@@ -1073,11 +1073,8 @@ GameObject* SceneLoader::Impl::LoadTemplate(const std::string& rel, Diagnostics&
 }
 
 std::string SceneLoader::Impl::RelativeToData(const std::string& path) const {
-  std::error_code ec;
-  const fs::path rel = fs::relative(fs::weakly_canonical(path, ec), fs::weakly_canonical(world.dataRoot(), ec), ec);
-  const std::string s = rel.generic_string();
-  if (ec || s.empty() || s.rfind("..", 0) == 0) return path;
-  return s;
+  std::string rel = DataRelativePath(world.dataRoot(), path);
+  return rel.empty() ? path : rel;
 }
 
 bool SceneLoader::Impl::Check(std::string_view text, const std::string& label, const std::string& rel,

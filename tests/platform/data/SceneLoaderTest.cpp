@@ -416,5 +416,15 @@ TEST(DataPath, PathsAndNamesThatWouldLeaveTheDataFolderAreRefused) {
   EXPECT_TRUE(IsSafeSceneName("Level 12", error));
 }
 
+// How a file given on the command line is found in the build list: by its path inside the data folder.
+TEST(DataPath, FilesAreNamedRelativeToTheDataFolder) {
+  TempData data;
+  data.Write("worlds/Game.json", "{}");
+  EXPECT_EQ(DataRelativePath(data.root(), data.Path("worlds/Game.json")), "worlds/Game.json");
+  EXPECT_EQ(DataRelativePath(data.root() + "/worlds/..", data.Path("worlds/./Game.json")), "worlds/Game.json");
+  EXPECT_EQ(DataRelativePath(data.Path("worlds"), data.Path("build.json")), "");  // outside the folder
+  EXPECT_EQ(DataRelativePath(data.root(), data.root()), "");
+}
+
 }  // namespace
 }  // namespace cb::test
