@@ -111,9 +111,11 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
   const float temp = (velocity + omega * change) * dt;
   velocity = (velocity - omega * temp) * e;
   float out = target + (change + temp) * e;
+  // Overshot (or already there): stop at the target. A frame of 0 s (the game paused) must not
+  // divide by it, or the velocity turns NaN and the follower vanishes when play resumes.
   if ((target - current > 0.0f) == (out > target)) {
     out = target;
-    velocity = (out - target) / dt;
+    velocity = 0.0f;
   }
   return out;
 }

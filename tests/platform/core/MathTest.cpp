@@ -107,5 +107,17 @@ TEST(Math, AxesOfARotation) {
   EXPECT_NEAR(SignedAngle(Forward(), Right(), Up()), 90.0f, 1e-3f);
 }
 
+TEST(Math, SmoothDampSettlesOnItsTargetAndSurvivesAPausedFrame) {
+  float v = 0.0f, x = 0.0f;
+  for (int i = 0; i < 600; ++i) x = SmoothDamp(x, 10.0f, v, 0.3f, 1.0f / 60.0f);
+  EXPECT_NEAR(x, 10.0f, 1e-3f);
+  EXPECT_LE(x, 10.0f) << "never overshoots";
+  // At rest on the target, a frame of 0 s (time scale 0) keeps everything finite.
+  float rest = 0.0f;
+  EXPECT_EQ(SmoothDamp(10.0f, 10.0f, rest, 0.3f, 0.0f), 10.0f);
+  EXPECT_EQ(rest, 0.0f);
+  EXPECT_GT(SmoothDamp(10.0f, 12.0f, rest, 0.3f, 1.0f / 60.0f), 10.0f) << "moves on after the pause";
+}
+
 }  // namespace
 }  // namespace cb
