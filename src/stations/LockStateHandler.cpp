@@ -63,7 +63,8 @@ void LockStateHandler::LoadData() {
     return;
   }
   IsLocked = saved.GetBool(LOCKSTATE_SAVEKEY, Locked);
-  currentPaid = std::max(0, saved.GetInt(TraderCount_SAVEKEY, PrixCount));
+  // A saved remaining price above the full price (the price was lowered since) asks for the full price.
+  currentPaid = std::clamp(saved.GetInt(TraderCount_SAVEKEY, PrixCount), 0, std::max(0, PrixCount));
   currentInCharge = PrixCount - currentPaid;
   OnCurrentPaidChanged();
   ChangeLockState(IsLocked);

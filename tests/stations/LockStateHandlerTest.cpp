@@ -147,6 +147,20 @@ TEST(LockStateHandler, LeavingStopsTheDrawAndTheSavedPriceCountsItemsStillInFlig
   EXPECT_EQ(again.inv.GetItemCountById(0, false), -1);  // this player's stack is not saved
 }
 
+TEST(LockStateHandler, ASavedPriceAboveTheFullPriceAsksForTheFullPrice) {
+  auto store = std::make_unique<MemoryStore>();
+  store->SetInt("LockState_31416", 1);
+  store->SetInt("TraderCount_31416", 1000);
+  StationWorld w(std::move(store), 31416, true, 20);
+  EXPECT_EQ(w.station->currentPaid, 20);
+  EXPECT_EQ(w.station->currentInCharge, 0);
+  w.Carry(25);
+  w.zone->Enter(w.player.gameObject());
+  w.Seconds(8.0f);
+  EXPECT_FALSE(w.station->IsLocked);
+  EXPECT_EQ(w.inv.GetItemCountById(0, false), 5);
+}
+
 TEST(LockStateHandler, AnItemWorthMoreThanWhatIsLeftOpensWithTheRestAtZero) {
   StationWorld w(nullptr, 31416, true, 3);
   GameObject& spawn = w.world.CreateObject("spawn");
