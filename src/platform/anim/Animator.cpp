@@ -45,7 +45,6 @@ void Animator::OnDisable() {
 void Animator::SetController(const AnimatorController* c) {
   controller_ = c;
   fromCode_ = true;
-  loadTried_ = true;
   values_.clear();
   state_ = -1;
   Ready();
@@ -58,8 +57,7 @@ const AnimatorController* Animator::runtimeController() {
 
 bool Animator::Ready() {
   // The file is read on first use, so fields set after the component was made still count.
-  if (!fromCode_ && (!loadTried_ || loadedFile_ != controller)) {
-    loadTried_ = true;
+  if (!fromCode_ && loadedFile_ != controller) {
     loadedFile_ = controller;
     controller_ = controller.empty() ? nullptr : world().GetSystem<AnimatorSystem>().Load(controller);
     values_.clear();

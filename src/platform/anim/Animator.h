@@ -79,9 +79,8 @@ class Animator : public Component {
     bool b = false;
   };
   const AnimatorController* controller_ = nullptr;
-  bool loadTried_ = false;
   bool fromCode_ = false;
-  std::string loadedFile_;  // the `controller` value the current controller came from
+  std::string loadedFile_;  // the `controller` value the current controller came from ("" gives none)
   bool registered_ = false;
   std::vector<Value> values_;
   int state_ = -1;
