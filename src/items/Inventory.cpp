@@ -88,8 +88,7 @@ void Inventory::RemoveItem(Items& item) {
 }
 
 void Inventory::PopItem() {
-  const std::size_t count = inventoryItems.size();
-  for (std::size_t i = 0; i < count && !inventoryItems.empty(); ++i) RemoveAt(0);
+  while (!inventoryItems.empty()) RemoveAt(0);  // oldest first, as they were carried
 }
 
 bool Inventory::PopItem(int id) {
