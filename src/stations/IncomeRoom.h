@@ -28,7 +28,9 @@ class IncomeRoom : public Entitie {
   int currentCapacity = 0;            // pick-ups now on the stack
   int currentCapacityRecord = 0;      // the shown count
 
-  bool isFull() const { return currentCapacity == MaxCapacity; }
+  // Also past capacity (a stack laid out fuller than the room allows, or a capacity lowered since): such
+  // a room makes nothing, so a character handed it would wait for its use to end for ever.
+  bool isFull() const { return currentCapacity >= MaxCapacity; }
 
   void OnEnable() override;
   void OnDisable() override;

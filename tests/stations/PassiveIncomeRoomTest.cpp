@@ -120,6 +120,14 @@ TEST(S_PassiveIncomeRoom, WaitsForAUserProducesOncePerUseAndIsFreeAgain) {
   EXPECT_EQ(PassiveIncomeManager::GetFreePasssiveIncomeRoom(), w.room);
 }
 
+TEST(S_PassiveIncomeRoom, AStackFullerThanTheRoomAllowsIsNotHandedOut) {
+  RoomWorld<S_PassiveIncomeRoom> w(1.0f, 1, 2);
+  w.Prefill(3);
+  w.Step();
+  EXPECT_EQ(w.room->currentCapacity, 3);
+  EXPECT_EQ(PassiveIncomeManager::GetFreePasssiveIncomeRoom(), nullptr);
+}
+
 TEST(PassiveIncomeManager, HandsOutRoomsInTheOrderTheyBecameActiveSkippingFullAndBusyOnes) {
   World world;
   auto make = [&](const char* name, int capacity) {
