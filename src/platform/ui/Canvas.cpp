@@ -43,7 +43,7 @@ UINodeGeometry Canvas::rootGeometry() const {
 }
 
 void Canvas::OnEnable() {
-  if (!gameObject().isTemplate()) world().GetSystem<UISystem>().Join(*this);
+  world().GetSystem<UISystem>().Join(*this);
 }
 void Canvas::OnDisable() {
   if (auto* ui = world().FindSystem<UISystem>()) ui->Leave(*this);

@@ -18,7 +18,7 @@ void VerticalLayoutGroup::Reflect(TypeBuilder<VerticalLayoutGroup>& t) {
 }
 
 void VerticalLayoutGroup::OnEnable() {
-  if (!gameObject().isTemplate()) world().GetSystem<UISystem>().Join(*this);
+  world().GetSystem<UISystem>().Join(*this);
 }
 void VerticalLayoutGroup::OnDisable() {
   if (auto* ui = world().FindSystem<UISystem>()) ui->Leave(*this);

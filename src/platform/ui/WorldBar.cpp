@@ -22,7 +22,7 @@ Mat4 WorldBar::worldMatrix(const Camera* camera) const {
 }
 
 void WorldBar::OnEnable() {
-  if (!gameObject().isTemplate()) world().GetSystem<UISystem>().Join(*this);
+  world().GetSystem<UISystem>().Join(*this);
 }
 void WorldBar::OnDisable() {
   if (auto* ui = world().FindSystem<UISystem>()) ui->Leave(*this);

@@ -22,7 +22,7 @@ Mat4 WorldText::worldMatrix(const Camera* camera) const {
 }
 
 void WorldText::OnEnable() {
-  if (!gameObject().isTemplate()) world().GetSystem<UISystem>().Join(*this);
+  world().GetSystem<UISystem>().Join(*this);
 }
 void WorldText::OnDisable() {
   if (auto* ui = world().FindSystem<UISystem>()) ui->Leave(*this);

@@ -26,7 +26,7 @@ Camera* Camera::main(World& world) {
 }
 
 void Camera::OnEnable() {
-  if (!gameObject().isTemplate()) VisualRegistry::Join(world().GetSystem<VisualRegistry>().cameras_, this);
+  VisualRegistry::Join(world().GetSystem<VisualRegistry>().cameras_, this);
 }
 void Camera::OnDisable() {
   if (auto* r = world().FindSystem<VisualRegistry>()) VisualRegistry::Leave(r->cameras_, this);

@@ -19,7 +19,7 @@ void Light::Reflect(TypeBuilder<Light>& t) {
 Vec3 Light::direction() const { return transform().forward(); }
 
 void Light::OnEnable() {
-  if (!gameObject().isTemplate()) VisualRegistry::Join(world().GetSystem<VisualRegistry>().lights_, this);
+  VisualRegistry::Join(world().GetSystem<VisualRegistry>().lights_, this);
 }
 void Light::OnDisable() {
   if (auto* r = world().FindSystem<VisualRegistry>()) VisualRegistry::Leave(r->lights_, this);

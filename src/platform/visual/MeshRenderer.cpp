@@ -22,8 +22,7 @@ Mat4 MeshRenderer::worldMatrix() const {
 }
 
 void MeshRenderer::OnEnable() {
-  if (!gameObject().isTemplate())
-    VisualRegistry::Join(world().GetSystem<VisualRegistry>().meshRenderers_, this);
+  VisualRegistry::Join(world().GetSystem<VisualRegistry>().meshRenderers_, this);
 }
 void MeshRenderer::OnDisable() {
   if (auto* r = world().FindSystem<VisualRegistry>()) VisualRegistry::Leave(r->meshRenderers_, this);

@@ -61,8 +61,7 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
-  if (!gameObject().isTemplate())
-    VisualRegistry::Join(world().GetSystem<VisualRegistry>().particleSystems_, this);
+  VisualRegistry::Join(world().GetSystem<VisualRegistry>().particleSystems_, this);
 }
 void ParticleSystem::OnDisable() {
   if (auto* r = world().FindSystem<VisualRegistry>()) VisualRegistry::Leave(r->particleSystems_, this);

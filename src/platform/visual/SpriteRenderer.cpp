@@ -23,8 +23,7 @@ Mat4 SpriteRenderer::worldMatrix() const {
 }
 
 void SpriteRenderer::OnEnable() {
-  if (!gameObject().isTemplate())
-    VisualRegistry::Join(world().GetSystem<VisualRegistry>().spriteRenderers_, this);
+  VisualRegistry::Join(world().GetSystem<VisualRegistry>().spriteRenderers_, this);
 }
 void SpriteRenderer::OnDisable() {
   if (auto* r = world().FindSystem<VisualRegistry>()) VisualRegistry::Leave(r->spriteRenderers_, this);
