@@ -1108,28 +1108,34 @@ GameObject* SceneLoader::LoadTemplate(std::string_view relativePath, Diagnostics
   return impl_->LoadTemplate(std::string(relativePath), diag);
 }
 
-bool SceneLoader::LoadSceneFile(const std::string& path, const std::string& label, Scene& scene, Diagnostics& diag) {
+Scene* SceneLoader::LoadSceneFile(const std::string& path, const std::string& label, const SceneMaker& makeScene,
+                                  Diagnostics& diag) {
   std::string text;
   if (!ReadTextFile(path, text)) {
     diag.Add(label, "", "cannot read the file");
-    return false;
+    return nullptr;
   }
-  return LoadSceneText(text, label, scene, diag);
+  return LoadSceneText(text, label, makeScene, diag);
 }
 
-bool SceneLoader::LoadSceneText(std::string_view text, const std::string& label, Scene& scene, Diagnostics& diag) {
-  const std::size_t before = diag.size();
-  std::unique_ptr<Json> doc = ParseJson(text, label, diag);
-  if (!doc) return false;
+Scene* SceneLoader::LoadSceneText(std::string_view text, const std::string& label, const SceneMaker& makeScene,
+                                  Diagnostics& diag) {
+  // Faults gathered apart: `diag` may already list the same ones, and Add keeps no duplicates.
+  Diagnostics found;
+  std::unique_ptr<Json> doc = ParseJson(text, label, found);
   World& world = impl_->world;
-  {
+  if (doc) {
     // First pass in the template store, where nothing runs: every fault, nothing made.
-    Build check(*impl_, diag, world.templateStore());
+    Build check(*impl_, found, world.templateStore());
     check.SceneObjects(*doc, label);
     check.RunJobs();
     check.DestroyAll();
   }
-  if (diag.size() != before) return false;
+  if (!found.empty()) {
+    diag.Append(found);
+    return nullptr;
+  }
+  Scene& scene = makeScene();
   Diagnostics late;
   world.BeginConstruction();
   Build build(*impl_, late, scene);
@@ -1137,7 +1143,7 @@ bool SceneLoader::LoadSceneText(std::string_view text, const std::string& label,
   build.RunJobs();
   world.EndConstruction();
   CB_ASSERT(late.empty(), "a scene that passed its check failed to build");
-  return true;
+  return &scene;
 }
 
 bool SceneLoader::CheckFile(const std::string& path, const std::string& label, Diagnostics& diag) {

@@ -9,6 +9,7 @@
 // construction batch, so every component exists and every reference is set before any Awake.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,10 +34,13 @@ class SceneLoader {
 
   const std::string& dataRoot() const;
 
-  // Reads a scene file and appends its root objects to `scene`. `label` names the file in messages.
-  // On any fault nothing is made, the faults are in `diag` and false is returned.
-  bool LoadSceneFile(const std::string& path, const std::string& label, Scene& scene, Diagnostics& diag);
-  bool LoadSceneText(std::string_view text, const std::string& label, Scene& scene, Diagnostics& diag);
+  // Reads a scene file and, once it is known to be sound, asks `makeScene` for the scene to build it in
+  // (a replacing load clears the world there) and appends the file's root objects to it. `label` names
+  // the file in messages. On any fault nothing is made or asked for, the faults are in `diag` and null
+  // is returned.
+  using SceneMaker = std::function<Scene&()>;
+  Scene* LoadSceneFile(const std::string& path, const std::string& label, const SceneMaker& makeScene, Diagnostics& diag);
+  Scene* LoadSceneText(std::string_view text, const std::string& label, const SceneMaker& makeScene, Diagnostics& diag);
 
   // Finds every fault of a scene or prefab file without making anything that runs.
   bool CheckFile(const std::string& path, const std::string& label, Diagnostics& diag);

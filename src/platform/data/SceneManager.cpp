@@ -141,22 +141,14 @@ Scene* SceneManager::LoadSceneFileNow(const std::string& path, const std::string
     diag.Append(buildFaults_);
     return nullptr;
   }
-  SceneLoader& l = loader();
-  // Read the file before anything is replaced: a faulty scene leaves the world as it was.
-  Diagnostics check;
-  if (!l.CheckSceneFile(path, label, check)) {
-    diag.Append(check);
-    return nullptr;
-  }
-  if (!additive) ReplaceAll();
-  Scene& scene = world().CreateScene(std::move(sceneName), buildIndex);
-  scene.SetPath(path);
-  if (!additive) world().SetActiveScene(scene);
-  if (!l.LoadSceneFile(path, label, scene, diag)) {
-    world().UnloadScene(scene);
-    return nullptr;
-  }
-  return &scene;
+  // The loader checks the file before it asks for the scene: a faulty scene leaves the world as it was.
+  return loader().LoadSceneFile(path, label, [&]() -> Scene& {
+    if (!additive) ReplaceAll();
+    Scene& scene = world().CreateScene(std::move(sceneName), buildIndex);
+    scene.SetPath(path);
+    if (!additive) world().SetActiveScene(scene);
+    return scene;
+  }, diag);
 }
 
 Scene* SceneManager::LoadSceneNow(std::string_view name, bool additive, Diagnostics& diag) {
