@@ -1079,19 +1079,20 @@ std::string SceneLoader::Impl::RelativeToData(const std::string& path) const {
 
 bool SceneLoader::Impl::Check(std::string_view text, const std::string& label, const std::string& rel,
                               bool prefabToo, Diagnostics& diag) {
-  const std::size_t before = diag.size();
-  std::unique_ptr<Json> doc = ParseJson(text, label, diag);
-  if (!doc) return false;
-  Build check(*this, diag, world.templateStore());
-  if (prefabToo && doc->is_object() && doc->contains("root") && !doc->contains("objects")) {
-    PrefabKeyFaults(*doc, label, diag);
-    check.PrefabRoot(*doc, label, rel);
-  } else {
-    check.SceneObjects(*doc, label);
+  Diagnostics found;  // apart from `diag`, which may already list the same faults (Add keeps no duplicates)
+  if (std::unique_ptr<Json> doc = ParseJson(text, label, found)) {
+    Build check(*this, found, world.templateStore());
+    if (prefabToo && doc->is_object() && doc->contains("root") && !doc->contains("objects")) {
+      PrefabKeyFaults(*doc, label, found);
+      check.PrefabRoot(*doc, label, rel);
+    } else {
+      check.SceneObjects(*doc, label);
+    }
+    check.RunJobs();
+    check.DestroyAll();
   }
-  check.RunJobs();
-  check.DestroyAll();
-  return diag.size() == before;
+  diag.Append(found);
+  return found.empty();
 }
 
 SceneLoader::SceneLoader(World& world, const BuildSettings& build) : impl_(std::make_unique<Impl>(world, build)) {}

@@ -333,6 +333,18 @@ TEST_F(SceneLoaderTest, CheckReportsEveryFaultOfAFileInOrder) {
                     }));
 }
 
+// A list that already holds a file's faults (a second look, a caller gathering many files) does not
+// make the file read as sound.
+TEST_F(SceneLoaderTest, CheckingAgainIntoTheSameListStillFails) {
+  data.Write("scene.json", R"({"objects": [{"tag": "Guard"}]})");
+  SceneLoader& loader = world.GetSystem<SceneManager>().loader();
+  Diagnostics d;
+  EXPECT_FALSE(loader.CheckFile(data.Path("scene.json"), "scene.json", d));
+  EXPECT_FALSE(loader.CheckFile(data.Path("scene.json"), "scene.json", d));
+  EXPECT_FALSE(loader.CheckText(R"({"objects": [{"tag": "Guard"}]})", "scene.json", d));
+  EXPECT_EQ(d.size(), 1u);
+}
+
 TEST_F(SceneLoaderTest, FaultyPrefabIsReportedUnderItsOwnNameOnce) {
   data.Write("prefabs/bad.json", R"({"root": {"components": [{"type": "Probe", "counter": "x"}]}})");
   const auto faults = Check(R"({"objects": [{"prefab": "prefabs/bad.json"}, {"prefab": "prefabs/bad.json"}]})");
