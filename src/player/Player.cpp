@@ -140,7 +140,7 @@ void Player::Update() {
   if (t > 0.0f) transform().SetRotation(math::Lerp(transform().rotation(), target, t));
 
   // 6. Animation speed.
-  SetAnimFloat(AS_MovementSpeed, deflection);
+  SetAnimMovementSpeed(deflection);
 
   // 7. Move: speed grows with the square of the deflection; no vertical velocity.
   SetBodyVelocity(MovementSpeed * deflection * move);

@@ -148,7 +148,7 @@ class Player : public Entitie, public IHammerUse {
   Vec3 BodyVelocity() const;
   void SetBodyKinematic(bool kinematic);
   void FreezeBodyToGroundPlane();
-  void SetAnimFloat(const char* name, float value);
+  void SetAnimMovementSpeed(float value);
   void SetAnimTrigger(const char* name);
   void FindMainCamera();
 

@@ -1,8 +1,6 @@
 // Player: the engine pieces it drives (rigid body, animation controller, main camera, interface test).
 #include "player/Player.h"
 
-#include <string_view>
-
 #include "platform/anim/Animator.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
@@ -36,15 +34,12 @@ void Player::FreezeBodyToGroundPlane() {
   if (Rigidbody* body = _rigd.Get()) body->SetConstraints(Rigidbody::FREEZE_POSITION_Y | Rigidbody::FREEZE_ROTATION);
 }
 
-void Player::SetAnimFloat(const char* name, float value) {
+// Set every frame, so by id rather than by name.
+void Player::SetAnimMovementSpeed(float value) {
   Animator* a = animator.Get();
   if (!a) return;
-  if (std::string_view(name) == AS_MovementSpeed) {  // set every frame: by id
-    if (movementSpeedParam_ < 0) movementSpeedParam_ = a->ParameterId(name);
-    a->SetFloat(movementSpeedParam_, value);
-    return;
-  }
-  a->SetFloat(name, value);
+  if (movementSpeedParam_ < 0) movementSpeedParam_ = a->ParameterId(AS_MovementSpeed);
+  a->SetFloat(movementSpeedParam_, value);
 }
 
 void Player::SetAnimTrigger(const char* name) {
