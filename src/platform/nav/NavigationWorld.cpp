@@ -32,6 +32,9 @@ constexpr unsigned short POLY_WALK = 1;
 constexpr int TILE_UPDATES_PER_FRAME = 16;
 constexpr int MAX_PATH_POLYS = 256;
 constexpr float MAX_AGENT_RADIUS = 1.0f;
+// A tile reference keeps this many bits for the tile: a mesh holds at most 2^14 tiles (with their
+// floors), and a box that needs more would lose the rest of its floor.
+constexpr int MAX_TILE_BITS = 14;
 
 // Tiles are kept uncompressed: the levels are small and rebuilding a tile is what costs.
 struct PlainCompressor : dtTileCacheCompressor {
@@ -265,7 +268,16 @@ bool NavigationWorld::Build(const NavMeshSurface& s) {
     return false;
   }
 
-  // 2. The tile grid, the mesh and the cache.
+  // 2. The tile grid, the mesh and the cache. Counted in doubles first: a box far too large for its
+  //    voxels would overflow the grid's integers.
+  auto tilesAcross = [&](float extent) { return std::ceil(std::floor(extent / cs + 0.5) / ts); };  // as Recast rounds
+  const double tilesNeeded = tilesAcross(bmax.x - bmin.x) * tilesAcross(bmax.z - bmin.z);
+  if (tilesNeeded > (1 << MAX_TILE_BITS)) {
+    Log::Error("NavMeshSurface on '" + s.gameObject().name() + "': its box needs " +
+               std::to_string(static_cast<long long>(tilesNeeded)) + " tiles, more than a mesh holds (" +
+               std::to_string(1 << MAX_TILE_BITS) + "); use a larger voxelSize or tileSize, or a smaller size");
+    return false;
+  }
   int gw = 0, gh = 0;
   rcCalcGridSize(&bmin.x, &bmax.x, cs, &gw, &gh);
   const int tw = (gw + ts - 1) / ts, th = (gh + ts - 1) / ts;
@@ -291,7 +303,8 @@ bool NavigationWorld::Build(const NavMeshSurface& s) {
   dtVcopy(np.orig, &bmin.x);
   np.tileWidth = ts * cs;
   np.tileHeight = ts * cs;
-  const int tileBits = std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tw * th * LAYERS_PER_TILE)))), 14);
+  const int tileBits =
+      std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tw * th * LAYERS_PER_TILE)))), MAX_TILE_BITS);
   np.maxTiles = 1 << tileBits;
   np.maxPolys = 1 << (22 - tileBits);
   im.mesh = dtAllocNavMesh();
@@ -359,8 +372,12 @@ bool NavigationWorld::Build(const NavMeshSurface& s) {
       rcFreeHeightField(hf);
     }
   }
+  bool allTiles = true;
   for (int ty = 0; ty < th; ++ty)
-    for (int tx = 0; tx < tw; ++tx) im.cache->buildNavMeshTilesAt(tx, ty, im.mesh);
+    for (int tx = 0; tx < tw; ++tx) allTiles = dtStatusSucceed(im.cache->buildNavMeshTilesAt(tx, ty, im.mesh)) && allTiles;
+  if (!allTiles)
+    Log::Error("NavMeshSurface on '" + s.gameObject().name() +
+               "': part of the floor did not fit in the mesh; use a larger voxelSize or tileSize");
 
   // 4. Queries and the crowd.
   im.query = dtAllocNavMeshQuery();

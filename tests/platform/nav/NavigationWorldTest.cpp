@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSurface.h"
@@ -50,6 +51,21 @@ float WalkTo(World& w, NavMeshAgent& a, const Vec3& goal, float seconds, float n
     if (Flat(a.transform().position(), goal) < near) break;
   }
   return widest;
+}
+
+TEST(Navigation, ABoxTooLargeForItsVoxelsIsRefusedAndSaysWhatToChange) {
+  World w;
+  NavMeshSurface& s = Yard(w);
+  s.size = Vec3(20.8f, 8.0f, 20.8f);  // 130 x 130 tiles of 8 cells of 2 cm: more than a mesh holds
+  s.voxelSize = 0.02f;
+  s.tileSize = 8;
+  LogCapture log;
+  EXPECT_FALSE(s.BuildNavMesh());
+  EXPECT_TRUE(log.Contains("'yard': its box needs 16900 tiles")) << (log.lines().empty() ? "" : log.lines()[0]);
+  EXPECT_FALSE(w.GetSystem<NavigationWorld>().hasMesh());
+  s.voxelSize = 0.2f;  // the advice works
+  EXPECT_TRUE(s.BuildNavMesh());
+  EXPECT_FALSE(log.Contains("did not fit"));
 }
 
 TEST(Navigation, AgentReachesADestinationAroundAWall) {
