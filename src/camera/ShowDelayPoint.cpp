@@ -30,6 +30,14 @@ void ShowDelayPoint::Update() {
   if (!OnTriggered) return;
   timeShow += world().time().deltaTime;
   if (timeShow < v_showDuration) return;
+  EndShow();
+}
+
+void ShowDelayPoint::OnDisable() {
+  if (OnTriggered) EndShow();
+}
+
+void ShowDelayPoint::EndShow() {
   OnTriggered = false;
   timeShow = 0.0f;
   if (CameraManager* rig = CameraManager::Instance) {

@@ -17,6 +17,12 @@ class ShowDelayPoint : public CameraFollowTarget {
   virtual void OnTrigger();  // starts a show unless the rig already has a focus
 
   void Update() override;
+  // A show point switched off or destroyed mid-show ends its show at once: nothing else would give
+  // the player the controls back.
+  void OnDisable() override;
+
+ private:
+  void EndShow();
 };
 
 }  // namespace cb

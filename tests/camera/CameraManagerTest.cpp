@@ -160,6 +160,23 @@ TEST(CameraManager, ShowPointTakesOverForItsDurationAndBlocksZoneEntries) {
   EXPECT_FALSE(s.rig->showedPoint);
 }
 
+TEST(CameraManager, AShowPointSwitchedOffOrDestroyedMidShowGivesTheRigBack) {
+  for (const bool destroy : {false, true}) {
+    Stage s;
+    auto* show = s.Zone<ShowDelayPoint>("Show", {20.0f, 0.0f, 0.0f});
+    show->rotation = {10.0f, 0.0f, 0.0f};
+    s.Frames(1);
+    show->OnTrigger();
+    s.Frames(1);
+    if (destroy) s.world.Destroy(show->gameObject());
+    else show->gameObject().SetActive(false);
+    s.Frames(1);
+    EXPECT_FALSE(s.rig->showedPoint) << destroy;
+    EXPECT_FALSE(s.rig->Target) << destroy;
+    EXPECT_EQ(s.rig->TargetRotation, Vec3(0.0f)) << destroy;
+  }
+}
+
 TEST(CameraManager, PresetPoseEasesAndTheGameResetSnapsBack) {
   Stage s;
   s.Frames(1);
