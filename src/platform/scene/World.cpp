@@ -398,6 +398,15 @@ static bool Runs(const Component* c) {
   return c && c->isActiveAndEnabled() && !c->isDestroyed() && !c->gameObject().isDestroyed();
 }
 
+void World::RunComponents(void (Component::*callback)()) {
+  // Components made during the pass are past `n`: they start next frame. Destroyed ones read null.
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (Runs(c) && c->started_) (c->*callback)();
+  }
+}
+
 void World::Step(float realSeconds) {
   CB_ASSERT(!inFrame_, "World::Step called from inside a frame");
   inFrame_ = true;
@@ -414,11 +423,7 @@ void World::Step(float realSeconds) {
   int steps = 0;
   while (fixedAccumulator_ + 1e-6 >= fixed && steps < MAX_FIXED_STEPS_PER_FRAME) {
     time_.inFixedStep = true;
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (Runs(c) && c->started_) c->FixedUpdate();
-    }
+    RunComponents(&Component::FixedUpdate);
     ForEachSystem([this](System& s) { s.FixedStep(time_.fixedDeltaTime); });
     time_.inFixedStep = false;
     fixedAccumulator_ -= fixed;
@@ -433,25 +438,13 @@ void World::Step(float realSeconds) {
   ForEachSystem([this](System& s) { s.PreUpdate(time_.deltaTime); });
 
   // 4. Update.
-  {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (Runs(c) && c->started_) c->Update();
-    }
-  }
+  RunComponents(&Component::Update);
 
   // 5. Tweens, delayed calls, animators and the other per-frame systems.
   ForEachSystem([this](System& s) { s.AfterUpdate(time_.deltaTime); });
 
   // 6. LateUpdate.
-  {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (Runs(c) && c->started_) c->LateUpdate();
-    }
-  }
+  RunComponents(&Component::LateUpdate);
 
   // 7. End-of-frame destruction.
   FlushDestroyed();

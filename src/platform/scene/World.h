@@ -146,6 +146,7 @@ class World {
   void QueueStart(Component& c);
   void NotifyDeactivated(GameObject& g);  // tells the systems (routines stop with their object)
   void RunStarts();
+  void RunComponents(void (Component::*callback)());  // on every started, running component, in order
   void FlushDestroyed();
   void DestroyNow(GameObject& g);
   void DestroyNow(Component& c);
