@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "platform/tween/Tween.h"
 
 namespace cb {
 
@@ -9,7 +10,13 @@ class RotateUI : public Component {
   CB_COMPONENT(RotateUI, Component)
  public:
   static constexpr float TURN_SECONDS = 7.0f;
-  void OnEnable() override;  // a new spin at every activation
+  void OnEnable() override;   // a new spin at every activation
+  void OnDisable() override;  // stops the spin where it is: tweens run on inactive objects too, so a
+                              // spin left running would stay alive beside the next, one more at every
+                              // activation
+
+ private:
+  TweenHandle spin_;
 };
 
 }  // namespace cb

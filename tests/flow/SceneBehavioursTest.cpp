@@ -7,6 +7,7 @@
 #include "flow/SlowmoToggler.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenAnimation.h"
+#include "platform/tween/TweenSystem.h"
 #include "platform/visual/Camera.h"
 #include "player/Player.h"
 
@@ -55,6 +56,15 @@ TEST(RotateUI, SpinsOneTurnEverySevenSecondsForever) {
   EXPECT_NEAR(picture.transform().localEulerAngles().z, 90.0f, 1.5f);
   for (int i = 0; i < 60 * 7; ++i) world.Step(FRAME);  // one more full turn: still spinning
   EXPECT_NEAR(picture.transform().localEulerAngles().z, 90.0f, 1.5f);
+
+  // Hidden and shown again: one spin from where it stopped; the hidden one is gone, not left running.
+  for (int i = 0; i < 3; ++i) {
+    picture.SetActive(false);
+    picture.SetActive(true);
+  }
+  for (int i = 0; i < 60 * 7 / 4; ++i) world.Step(FRAME);
+  EXPECT_NEAR(picture.transform().localEulerAngles().z, 180.0f, 1.5f);
+  EXPECT_EQ(world.GetSystem<TweenSystem>().activeCount(), 1);
 }
 
 TEST(LookAtCam, FacesTheWayTheCameraLooks) {
