@@ -256,8 +256,7 @@ void World::DestroyNow(GameObject& g) {
     o->transform_.DetachFromParent();
     auto it = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
     CB_ASSERT(it != objects_.end(), "destroyed an object the world does not own");
-    std::swap(*it, objects_.back());
-    objects_.pop_back();
+    objects_.erase(it);  // not swapped with the last: lookups by name go in creation order
   }
 }
 

@@ -117,6 +117,17 @@ TEST(World, HandleReadsEmptyAtOnceForImmediateAndAtFrameEndOtherwise) {
   EXPECT_FALSE(probe);
 }
 
+TEST(World, FindObjectGivesTheEarliestMadeOfANameEvenAfterOthersAreDestroyed) {
+  World world;
+  GameObject& door = world.CreateObject("door");
+  GameObject& first = world.CreateObject("guard");
+  world.CreateObject("lamp");
+  world.CreateObject("guard");
+  world.DestroyImmediate(door);
+  EXPECT_EQ(world.FindObject("guard"), &first);
+  EXPECT_EQ(world.objectCount(), 3u);
+}
+
 TEST(World, InactiveObjectsWakeOnFirstActivationAndChildrenFollowParents) {
   JournalScope j;
   World world;
