@@ -52,17 +52,24 @@ bool BuildSettings::Load(const std::string& dataRoot, Diagnostics& diag) {
 
 bool BuildSettings::Parse(std::string_view text, const std::string& label, const std::string& dataRoot,
                           Diagnostics& diag) {
-  const std::size_t before = diag.size();
+  Diagnostics found;  // apart from `diag`, which may already list the same faults (Add keeps no duplicates)
+  Read(text, label, dataRoot, found);
+  diag.Append(found);
+  return found.empty();
+}
+
+void BuildSettings::Read(std::string_view text, const std::string& label, const std::string& dataRoot,
+                         Diagnostics& diag) {
   Json doc;
   try {
     doc = Json::parse(text.begin(), text.end());
   } catch (const Json::exception& e) {
     diag.Add(label, "", JsonSyntaxMessage(e.what()));
-    return false;
+    return;
   }
   if (!doc.is_object()) {
     diag.Add(label, "", "expected an object with \"scenes\", \"layers\" and \"tags\"");
-    return false;
+    return;
   }
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     const std::string& key = it.key();
@@ -147,7 +154,6 @@ bool BuildSettings::Parse(std::string_view text, const std::string& label, const
       diag.Add(label, ptr, "unknown key '" + key + "' (build.json has \"scenes\", \"layers\" and \"tags\")");
     }
   }
-  return diag.size() == before;
 }
 
 }  // namespace cb

@@ -41,6 +41,8 @@ class BuildSettings {
   void AddTag(std::string tag) { tags_.push_back(std::move(tag)); }
 
  private:
+  void Read(std::string_view text, const std::string& label, const std::string& dataRoot, Diagnostics& diag);
+
   std::vector<BuildScene> scenes_;
   std::array<std::string, MAX_LAYERS> layers_;
   std::vector<std::string> tags_;

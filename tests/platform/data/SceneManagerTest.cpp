@@ -183,5 +183,16 @@ TEST(BuildSettings, FaultsNameBuildJsonAndStopEveryLoad) {
   EXPECT_EQ(d.size(), 4u);
 }
 
+// A list that already holds the faults (a second look at the same file) does not make it read as sound.
+TEST(BuildSettings, ParsingAgainIntoTheSameListStillFails) {
+  TempData data;
+  Diagnostics d;
+  for (int pass = 0; pass < 2; ++pass) {
+    BuildSettings build;
+    EXPECT_FALSE(build.Parse(R"({"tagz": []})", "build.json", data.root(), d)) << pass;
+  }
+  EXPECT_EQ(d.size(), 1u);
+}
+
 }  // namespace
 }  // namespace cb::test
