@@ -39,11 +39,14 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   if (!constructing_) world_->Refresh(ref);
 }
 
+bool GameObject::ShouldBeActive() const {
+  const Transform* p = transform_.parent();
+  return activeSelf_ && !destroyPending_ && scene_->simulated() && (!p || p->gameObject().activeInHierarchy_);
+}
+
 void GameObject::RefreshActive() {
   if (constructing_) return;
-  const Transform* p = transform_.parent();
-  const bool now = activeSelf_ && !destroyPending_ && scene_->simulated() &&
-                   (!p || p->gameObject().activeInHierarchy_);
+  const bool now = ShouldBeActive();
   const bool was = activeInHierarchy_;
   activeInHierarchy_ = now;
   // Index loops: callbacks may add components or children.

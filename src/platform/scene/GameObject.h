@@ -92,6 +92,7 @@ class GameObject final : public Object {
   void Attach(std::unique_ptr<Component> c);
   void OnHierarchyChanged();  // parent or scene changed: recompute the active state below
   void RefreshActive();       // recompute activeInHierarchy for this subtree and run callbacks
+  bool ShouldBeActive() const;  // active itself, not being destroyed, simulated, and its parent active
 
   World* world_;
   Scene* scene_;

@@ -124,9 +124,7 @@ void World::EndConstruction() {
   for (Handle h : handles) {
     auto* g = static_cast<GameObject*>(Object::Resolve(h));  // an earlier Awake may have destroyed it
     if (!g) continue;
-    const Transform* p = g->transform_.parent();
-    g->activeInHierarchy_ = g->activeSelf_ && !g->destroyPending_ && g->scene_->simulated() &&
-                            (!p || p->gameObject().activeInHierarchy_);
+    g->activeInHierarchy_ = g->ShouldBeActive();
     for (std::size_t i = 0; i < g->components_.size(); ++i) Refresh(*g->components_[i]);
   }
 }
