@@ -20,6 +20,10 @@ void PaymentLoop::Bind(TriggerArea* zone, float& paidTime, bool& isPaiding) {
     *time = 0.0f;
     *paying = false;
   });
+  if (isPaiding != zone->OnEntered) {  // an entry or exit happened while unbound
+    paidTime = 0.0f;
+    isPaiding = zone->OnEntered;
+  }
 }
 
 void PaymentLoop::Unbind() {

@@ -24,7 +24,9 @@ class PaymentLoop {
   };
 
   // Follows the zone: entering or leaving restarts `paidTime`; entering sets `isPaiding`, leaving
-  // clears it. The two references must outlive the binding (they are the station's own fields).
+  // clears it. Binding takes the zone's present state too, so a station switched off while the player
+  // came or went neither keeps drawing from a player who left nor ignores one who stands there. The
+  // two references must outlive the binding (they are the station's own fields).
   void Bind(TriggerArea* zone, float& paidTime, bool& isPaiding);
   void Unbind();
 

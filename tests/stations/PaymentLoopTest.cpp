@@ -64,5 +64,30 @@ TEST(PaymentLoop, DrawsWhileThePlayerStaysAndRefusesWhatCannotBePaid) {
   EXPECT_EQ(buyer->results.size(), before);
 }
 
+TEST(PaymentLoop, AStationSwitchedOffWhileThePlayerCameOrWentTakesTheZoneAsItIsNow) {
+  for (const bool inside : {false, true}) {
+    ItemsWorld w;
+    Player& player = w.MakePlayer();
+    for (int i = 0; i < 9; ++i) player.m_inventory->AddNewItem(*w.templates[0]);
+    w.world.BeginConstruction();
+    GameObject& g = w.world.CreateObject("buyer");
+    TriggerArea* zone = w.world.CreateObject("zone", &g.transform()).AddComponent<TriggerArea>();
+    BatchBuyer* buyer = g.AddComponent<BatchBuyer>();
+    buyer->zone = zone;
+    buyer->currency = w.templates[0];
+    w.world.EndConstruction();
+    w.Frames(1);
+    if (!inside) zone->Enter(player.gameObject());
+
+    buyer->SetEnabled(false);
+    if (inside) zone->Enter(player.gameObject());
+    else zone->Leave(player.gameObject());
+    buyer->SetEnabled(true);
+    EXPECT_EQ(buyer->IsPaiding, inside) << inside;
+    w.Seconds(0.6f);
+    EXPECT_EQ(buyer->results.size(), inside ? 1u : 0u) << inside;
+  }
+}
+
 }  // namespace
 }  // namespace cb
