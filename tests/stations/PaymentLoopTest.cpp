@@ -32,17 +32,29 @@ class BatchBuyer : public Entitie {
   PaymentLoop loop;
 };
 
+// A player carrying `soap` items of kind 0 and a batch buyer with its zone.
+struct BuyerWorld : ItemsWorld {
+  Player& player = MakePlayer();
+  BatchBuyer* buyer = nullptr;
+  TriggerArea* zone = nullptr;
+
+  explicit BuyerWorld(int soap) {
+    for (int i = 0; i < soap; ++i) player.m_inventory->AddNewItem(*templates[0]);
+    world.BeginConstruction();
+    GameObject& g = world.CreateObject("buyer");
+    zone = world.CreateObject("zone", &g.transform()).AddComponent<TriggerArea>();
+    buyer = g.AddComponent<BatchBuyer>();
+    buyer->zone = zone;
+    buyer->currency = templates[0];
+    world.EndConstruction();
+  }
+};
+
 TEST(PaymentLoop, DrawsWhileThePlayerStaysAndRefusesWhatCannotBePaid) {
-  ItemsWorld w;
-  Player& player = w.MakePlayer();
-  for (int i = 0; i < 7; ++i) player.m_inventory->AddNewItem(*w.templates[0]);
-  w.world.BeginConstruction();
-  GameObject& g = w.world.CreateObject("buyer");
-  TriggerArea* zone = w.world.CreateObject("zone", &g.transform()).AddComponent<TriggerArea>();
-  BatchBuyer* buyer = g.AddComponent<BatchBuyer>();
-  buyer->zone = zone;
-  buyer->currency = w.templates[0];
-  w.world.EndConstruction();
+  BuyerWorld w(7);
+  Player& player = w.player;
+  BatchBuyer* buyer = w.buyer;
+  TriggerArea* zone = w.zone;
 
   w.Seconds(2.0f);  // outside the zone: nothing
   EXPECT_TRUE(buyer->results.empty());
@@ -66,16 +78,10 @@ TEST(PaymentLoop, DrawsWhileThePlayerStaysAndRefusesWhatCannotBePaid) {
 
 TEST(PaymentLoop, AStationSwitchedOffWhileThePlayerCameOrWentTakesTheZoneAsItIsNow) {
   for (const bool inside : {false, true}) {
-    ItemsWorld w;
-    Player& player = w.MakePlayer();
-    for (int i = 0; i < 9; ++i) player.m_inventory->AddNewItem(*w.templates[0]);
-    w.world.BeginConstruction();
-    GameObject& g = w.world.CreateObject("buyer");
-    TriggerArea* zone = w.world.CreateObject("zone", &g.transform()).AddComponent<TriggerArea>();
-    BatchBuyer* buyer = g.AddComponent<BatchBuyer>();
-    buyer->zone = zone;
-    buyer->currency = w.templates[0];
-    w.world.EndConstruction();
+    BuyerWorld w(9);
+    Player& player = w.player;
+    BatchBuyer* buyer = w.buyer;
+    TriggerArea* zone = w.zone;
     w.Frames(1);
     if (!inside) zone->Enter(player.gameObject());
 
