@@ -75,25 +75,12 @@ void SceneDrawBuilder::AddMesh(DrawList& out, const MeshRenderer& r) {
   if (r.castShadows && shape != Shape::Plane) PoolShadow(r, m);
 }
 
-namespace {
-// The object whose shadow a part adds to: the nearest one at or above it that carries anything
-// besides renderers (a character's body, an item, a wall), else the part itself.
-const GameObject& ShadowOwner(const MeshRenderer& r) {
-  for (const Transform* t = &r.transform(); t; t = t->parent()) {
-    const GameObject& g = t->gameObject();
-    for (const auto& c : g.components())
-      if (!dynamic_cast<const MeshRenderer*>(c.get())) return g;
-  }
-  return r.gameObject();
-}
-}  // namespace
-
 void SceneDrawBuilder::PoolShadow(const MeshRenderer& r, const Mat4& m) {
   // World bounds of the unit cube through m.
   Vec3 half(0.0f);
   for (int i = 0; i < 3; ++i) half[i] = 0.5f * (std::abs(m[0][i]) + std::abs(m[1][i]) + std::abs(m[2][i]));
   const Vec3 c(m[3]);
-  const GameObject* owner = &ShadowOwner(r);
+  const GameObject* owner = &r.shadowOwner();
   // Parts of one thing are listed together: look back a little way for its pool.
   const std::size_t n = groups_.size();
   for (std::size_t k = 0; k < std::min<std::size_t>(n, 16); ++k) {

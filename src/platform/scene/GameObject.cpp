@@ -55,7 +55,10 @@ void GameObject::RefreshActive() {
   for (std::size_t i = 0; i < transform_.children_.size(); ++i) transform_.children_[i]->gameObject().RefreshActive();
 }
 
-void GameObject::OnHierarchyChanged() { RefreshActive(); }
+void GameObject::OnHierarchyChanged() {
+  ++world_->structureVersion_;
+  RefreshActive();
+}
 
 static void SetSceneRecursive(GameObject& g, Scene& s, void (*assign)(GameObject&, Scene&)) {
   assign(g, s);

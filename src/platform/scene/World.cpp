@@ -105,6 +105,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent, Scene* scen
 }
 
 void World::Register(Component& c) {
+  ++structureVersion_;
   c.worldIndex_ = components_.size();
   components_.push_back(&c);
 }
@@ -249,6 +250,7 @@ void World::DestroyNow(GameObject& g) {
       components_[c->worldIndex_] = nullptr;
     }
     componentsDirty_ = true;
+    ++structureVersion_;
     o->components_.clear();
     o->transform_.children_.clear();
     o->transform_.DetachFromParent();
@@ -273,6 +275,7 @@ void World::DestroyNow(Component& c) {
   ForgetStart(c);
   components_[c.worldIndex_] = nullptr;
   componentsDirty_ = true;
+  ++structureVersion_;
   auto& list = c.gameObject_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != list.end()) list.erase(it);

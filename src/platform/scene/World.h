@@ -55,6 +55,9 @@ class World {
   void SetActiveScene(Scene& scene) { activeScene_ = &scene; }
   Scene* FindScene(std::string_view name) const;
   const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+  // Goes up whenever an object changes parent or gains or loses a component, so what is worked out
+  // from the shape of the hierarchy can be kept until it changes.
+  std::uint64_t structureVersion() const { return structureVersion_; }
   // Destroys every object of the scene at the end of the frame, then forgets the scene.
   void UnloadScene(Scene& scene);
   // Holds template copies read from prefab files: never simulated, only copied.
@@ -177,6 +180,7 @@ class World {
   std::vector<GameObject*> constructed_;
   std::vector<Scene*> scenesToUnload_;
   int constructionDepth_ = 0;
+  std::uint64_t structureVersion_ = 1;
   bool componentsDirty_ = false;
   bool inFrame_ = false;
   bool tearingDown_ = false;

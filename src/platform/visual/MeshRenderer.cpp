@@ -21,6 +21,27 @@ Mat4 MeshRenderer::worldMatrix() const {
   return transform().localToWorldMatrix() * math::TRS(center, math::Euler(rotation), size);
 }
 
+const GameObject& MeshRenderer::shadowOwner() const {
+  const std::uint64_t version = world().structureVersion();
+  if (shadowOwnerVersion_ == version) return *shadowOwner_;
+  shadowOwner_ = &gameObject();
+  for (const Transform* t = &transform(); t; t = t->parent()) {
+    const GameObject& g = t->gameObject();
+    bool other = false;
+    for (const auto& c : g.components())
+      if (!dynamic_cast<const MeshRenderer*>(c.get())) {
+        other = true;
+        break;
+      }
+    if (other) {
+      shadowOwner_ = &g;
+      break;
+    }
+  }
+  shadowOwnerVersion_ = version;
+  return *shadowOwner_;
+}
+
 void MeshRenderer::OnEnable() {
   VisualRegistry::Join(world().GetSystem<VisualRegistry>().meshRenderers_, this);
 }

@@ -2,6 +2,8 @@
 // enabled (SetEnabled(false) hides it without hiding the object).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Math.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/visual/PrimitiveShape.h"
@@ -24,8 +26,17 @@ class MeshRenderer : public Component {
 
   void SetColor(const Color& c) { color = c; }
 
+  // The object whose blob shadow this part adds to: the nearest one at or above it that carries
+  // anything besides renderers (a character's body, an item, a wall), else the part's own object.
+  // Worked out again only after the world's hierarchy or components change.
+  const GameObject& shadowOwner() const;
+
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  mutable const GameObject* shadowOwner_ = nullptr;
+  mutable std::uint64_t shadowOwnerVersion_ = 0;  // the world's structure version it was found at
 };
 
 }  // namespace cb

@@ -84,6 +84,38 @@ TEST(SceneDrawBuilder, MeshesCapsulesAndShadowsUnderCharactersAndItemsOnly) {
   EXPECT_GT(y.list.shadows[0].radius, y.list.shadows[1].radius);
 }
 
+// Which object a part's shadow pools with is kept between frames: it must follow re-parenting that
+// leaves the part active, and components coming and going on the way up.
+TEST(SceneDrawBuilder, ShadowPoolsFollowReparentingAndComponentChanges) {
+  Yard y;
+  GameObject& player = y.world.CreateObject("Player");
+  player.AddComponent<Camera>()->SetEnabled(false);  // stands in for any behaviour component
+  GameObject& model = y.world.CreateObject("Model", &player.transform());
+  y.Mesh("Body", PrimitiveShape::Box, {0, 1, 0}, {1, 2, 1}, &model.transform());
+  MeshRenderer& head = y.Mesh("Head", PrimitiveShape::Sphere, {0, 2.2f, 0}, Vec3(0.5f), &model.transform());
+  MeshRenderer& soap = y.Mesh("Soap", PrimitiveShape::Box, {0.6f, 0.15f, 0}, {0.5f, 0.3f, 0.3f});
+  y.Build();
+  ASSERT_EQ(y.list.shadows.size(), 2u) << "the player and the soap on the floor";
+
+  soap.transform().SetParent(&model.transform());  // picked up: still active, now part of the player
+  y.Build();
+  ASSERT_EQ(y.list.shadows.size(), 1u);
+  EXPECT_NEAR(y.list.shadows[0].center.x, 0.175f, 1e-5f) << "one pool over body, head and soap";
+
+  soap.transform().SetParent(nullptr);  // dropped again
+  y.Build();
+  EXPECT_EQ(y.list.shadows.size(), 2u);
+
+  Camera* own = head.gameObject().AddComponent<Camera>();  // the head becomes a thing of its own
+  own->SetEnabled(false);
+  y.Build();
+  EXPECT_EQ(y.list.shadows.size(), 3u);
+
+  y.world.Destroy(*own);
+  y.Build();
+  EXPECT_EQ(y.list.shadows.size(), 2u);
+}
+
 TEST(SceneDrawBuilder, BlendShapeWeightWidensTheBody) {
   Yard y;
   GameObject& g = y.world.CreateObject("Prisoner");
