@@ -9,6 +9,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "platform/scene/TypeInfo.h"  // LayerMask
 #include "player/Entitie.h"
 #include "player/Interfaces.h"
 
@@ -17,6 +18,7 @@ namespace cb {
 class Animator;
 class Camera;
 class CameraManager;
+class Collider;
 class GameManager;
 class Rigidbody;
 class Transform;
@@ -120,12 +122,31 @@ class Player : public Entitie, public IHammerUse {
   // ---- end focus, punching and busting ----
 
   // ---- hammer and digging (PlayerDig.cpp) ----
+  static constexpr const char* HAMMER_SAVEKEY = "hammer";  // a plain key, written only when ID and Save allow
+  float DiggingRaduisDetect = 1.0f;      // world units: wall search radius around DiggingDetectPoint
+  LayerMask wallLayers;                  // layers of breakable walls (every collider there is a wall)
+  Ref<Transform> DiggingDetectPoint;     // centre of the wall search; none: the character itself
+  float detectRateThreshold = 0.1f;      // seconds between wall searches
+  Ref<class Hammer> hammer;              // the hammer model in the hand, with its wear
+  int ID = 0;                            // the character's saved identity; 0: the hammer flag is not kept
+  bool Save = false;
+  bool IsPickingAHammer = false;         // a hammer is in hand (read by traders and diggers)
+  float deggignTime = 0.0f;              // wall search timer
+  Collider* diggingCollidersBuffer[1] = {};  // wall query buffer, emptied after each search
+  Ref<class WallHandler> currentDiggingWallHandler;  // the wall being dug
+  bool onCached = false;                 // the first-frame hammer check ran
+
   void UpdateHammerChecks();  // step 1 of the frame: first-frame and inventory hammer checks
   void UpdateDigging();       // step D of the frame, only while moving
   void LoadData();            // first frame: the saved hammer flag
+  void SaveData();
   static void ReflectDig(TypeBuilder<Player>& t);
   void PickHammer() override;
   void BrokeHammer() override;
+  void UseHammer();           // one strike: bound to the digging animation's strike moment
+  void OnWallDestoryed();     // the wall being dug fell
+  // Stops digging without a word to the wall beyond clearing its callback: walking off, a bust.
+  void DropDiggingWall();
   // ---- end hammer and digging ----
 
   // Callbacks.
