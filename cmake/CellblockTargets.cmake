@@ -1,7 +1,17 @@
 # Helpers that give every target of ours the same flags.
 
+# Shadowing is checked for locals only: GCC names that -Wshadow=local, clang -Wshadow-uncaptured-local
+# (clang's plain -Wshadow would also flag constructor parameters named after members).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(CB_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(CB_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow-uncaptured-local -Wno-unused-parameter)
+else()
+  set(CB_WARNING_FLAGS)
+endif()
+
 function(cb_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE ${CB_WARNING_FLAGS})
   if(CB_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
