@@ -3,6 +3,7 @@
 #include "characters/AIEntitie.h"
 #include "characters/AIGlobaleManager.h"
 #include "characters/AIWalkebelPoint.h"
+#include "characters/PrisonWorker.h"
 
 namespace cb {
 
@@ -11,6 +12,7 @@ void RegisterCharactersTypes() {
   AIGlobaleManager::StaticType();
   AIWalkebelPoint::StaticType();
   AIEntitie::StaticType();
+  PrisonWorker::StaticType();
 }
 
 }  // namespace cb
