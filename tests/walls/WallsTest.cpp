@@ -2,7 +2,11 @@
 // nearest-wall questions hired diggers ask.
 #include <gtest/gtest.h>
 
+#include "flow/GameTypes.h"
 #include "platform/core/Log.h"
+#include "platform/data/Diagnostics.h"
+#include "platform/data/SceneManager.h"
+#include "platform/nav/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "walls/WallGroupGlobalManager.h"
 #include "walls/WallsFixture.h"
@@ -232,6 +236,36 @@ TEST(WallGroups, TheNearestGroupAloneAnswersWhichWallIsNext) {
   w.Frames(1);
   EXPECT_EQ(WallGroupGlobalManager::wallGroupGlobals.size(), 1u);
   EXPECT_EQ(WallGroupGlobalManager::getClosedWallGroup(&digger.transform()), &farA);
+}
+
+// World 1 as shipped: the hall's east wall keeps characters out of the east wing until its middle wall
+// has fallen, also when it fell in an earlier run.
+TEST(WallsInWorldOne, CharactersWalkIntoTheEastWingWhereTheSavedBrokenWallStood) {
+  RegisterGameTypes();
+  for (const bool broken : {false, true}) {
+    WorldConfig config;
+    config.dataRoot = CB_SOURCE_DIR "/data";
+    auto store = std::make_unique<MemoryStore>();
+    if (broken) store->SetString("WallGroup_45001", "1");
+    config.store = std::move(store);
+    World world(std::move(config));
+    Diagnostics faults;
+    ASSERT_NE(world.GetSystem<SceneManager>().LoadSceneNow(0, faults), nullptr);
+    ASSERT_TRUE(faults.empty());
+    for (int i = 0; i < 10; ++i) world.Step(test::DT);
+
+    const Vec3 hall(7.0f, 0.0f, 0.0f);
+    const Vec3 wing(12.0f, 0.0f, 0.0f);
+    float length = 0.0f;
+    Vec3 reached(0.0f);
+    ASSERT_TRUE(world.GetSystem<NavigationWorld>().PathLength(hall, wing, length, &reached));
+    if (broken) {
+      EXPECT_LT(glm::distance(reached, wing), 0.3f);
+      EXPECT_LT(length, 6.0f);  // straight through the gap
+    } else {
+      EXPECT_GT(glm::distance(reached, wing), 2.0f) << "the standing wall closes the wing";
+    }
+  }
 }
 
 }  // namespace
