@@ -151,8 +151,7 @@ class Player : public Entitie, public IHammerUse {
   void BrokeHammer() override;
   void UseHammer();           // one strike: bound to the digging animation's strike moment
   void OnWallDestoryed();     // the wall being dug fell
-  // Stops digging without a word to the wall beyond clearing its callback: walking off, a bust.
-  void DropDiggingWall();
+  void StopDigging();         // the character walks off: the wall being dug is dropped
   // ---- end hammer and digging ----
 
   // Callbacks.

@@ -112,7 +112,7 @@ void Player::BrokeHammer() {
   GameManager::VIB_Failure();
   if (Hammer* h = hammer.Get()) h->gameObject().SetActive(false);
   IsPickingAHammer = false;
-  DropDiggingWall();
+  StopDigging();
   // A spare hammer goes into the hand at once. Counted as the stack is now, not as it was last
   // regrouped: a bust has just emptied it and must leave the hand empty too.
   Inventory* inv = m_inventory.Get();
@@ -126,7 +126,7 @@ void Player::BrokeHammer() {
 // ---------------------------------------------------------------------------------------------
 // Digging
 
-void Player::DropDiggingWall() {
+void Player::StopDigging() {
   if (Animator* a = animator.Get()) a->SetBool(AS_IsDigging, false);
   if (WallHandler* wall = currentDiggingWallHandler.Get()) ClearCallbackIfOurs(*wall);
   currentDiggingWallHandler = {};
@@ -136,7 +136,7 @@ void Player::DropDiggingWall() {
 void Player::UpdateDigging() {
   // Walking off ends the digging at once (the walking state drops the wall too; either is enough).
   const bool walking = IsWalking || IsDynWalking;
-  if (walking && currentDiggingWallHandler) DropDiggingWall();
+  if (walking && currentDiggingWallHandler) StopDigging();
   // A wall that fell while another digger held its callback still counts as fallen here.
   if (const WallHandler* wall = currentDiggingWallHandler.Get(); wall && wall->isDestroyed) OnWallDestoryed();
   if (!IsPickingAHammer || walking || !ControleActive) return;
