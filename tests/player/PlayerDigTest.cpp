@@ -2,7 +2,12 @@
 // standing, strikes that wear the hammer out, spare hammers from the stack, and the saved flag.
 #include <gtest/gtest.h>
 
+#include "camera/CameraManager.h"
+#include "camera/ShakeTransform.h"
+#include "flow/GameManager.h"
 #include "items/Hammer.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "walls/WallsFixture.h"
 
 namespace cb {
@@ -185,6 +190,59 @@ TEST(PlayerDigging, OnlyWhileStandingWithAHammerAndWalkingOffDropsTheWall) {
   w.Frames(1);
   EXPECT_EQ(w.player.currentDiggingWallHandler, nullptr);
   EXPECT_TRUE(static_cast<bool>(wall.OnWallDestroyed));  // the other digger's is left alone
+}
+
+// The character's dig swing strikes once per 0.8 s, as the game's character animator does.
+const char* DIG_CONTROLLER = R"({
+  "parameters": [ {"name": "MovementSpeed", "type": "float"}, {"name": "IsDigging", "type": "bool"} ],
+  "states": [
+    {"name": "Idle", "length": 1, "loop": true,
+     "transitions": [ {"to": "Dig", "conditions": [ {"parameter": "IsDigging", "mode": "If"} ]} ]},
+    {"name": "Dig", "length": 0.8, "loop": true, "events": [ {"time": 0.4, "function": "UseHammer"} ],
+     "transitions": [ {"to": "Idle", "conditions": [ {"parameter": "IsDigging", "mode": "IfNot"} ]} ]}
+  ]
+})";
+
+TEST(PlayerDigging, EveryStrikeOfTheSwingHitsWithAHeavyPulseAndAShakeAndTheFallShakesHarder) {
+  DigWorld w;
+  w.world.SetHaptics(std::make_unique<RecordingHaptics>());
+  auto& haptics = static_cast<RecordingHaptics&>(w.world.haptics());
+  w.world.CreateObject("game").AddComponent<GameManager>();
+  GameObject& rig = w.world.CreateObject("rig");
+  auto* shaker = w.world.CreateObject("shake", &rig.transform()).AddComponent<ShakeTransform>();
+  auto* camera = rig.AddComponent<CameraManager>();
+  camera->shakeTransform = shaker;
+  for (float amplitude : {0.1f, 0.5f}) {  // preset 0: a hit, preset 1: a wall falling
+    auto* preset = w.world.CreateObject("preset").AddComponent<ShakeTransformEventData>();
+    preset->amplitude = amplitude;
+    preset->duration = 30.0f;
+    camera->shakeTransformEventData.emplace_back(preset);
+  }
+  std::string error;
+  const auto controller = AnimatorController::Parse(DIG_CONTROLLER, "dig controller", error);
+  auto* animator = w.player.gameObject().AddComponent<Animator>();
+  animator->SetController(controller.get());
+  w.player.animator = animator;
+  w.Start();
+  w.player.PickHammer();
+
+  WallHandler& wall = w.WallInFront(2);  // falls on the third hit
+  EXPECT_TRUE(animator->GetBool("IsDigging"));
+  w.Seconds(0.8f);
+  EXPECT_EQ(wall.currentHealth, 1);  // one strike per swing
+  w.Seconds(1.6f);
+  EXPECT_TRUE(wall.isDestroyed);
+  EXPECT_FALSE(animator->GetBool("IsDigging"));
+  EXPECT_EQ(w.inHand.currentHealthPoint, 7);
+  w.Seconds(1.6f);
+  EXPECT_EQ(w.inHand.currentHealthPoint, 7);  // no swinging at the rubble
+
+  int heavy = 0;
+  for (const auto& pulse : haptics.pulses) heavy += pulse.pattern == HapticPattern::Heavy;
+  EXPECT_EQ(heavy, 3);
+  std::vector<float> shakes;
+  for (const auto& e : shaker->shakeEvents) shakes.push_back(e.data.amplitude);
+  EXPECT_EQ(shakes, (std::vector<float>{0.1f, 0.1f, 0.1f, 0.5f}));
 }
 
 }  // namespace
