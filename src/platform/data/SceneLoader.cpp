@@ -258,6 +258,8 @@ class Build {
   }
 
   void RunJobs();
+  // The scene checks of the components made, once every field is set (scene files only).
+  void RunChecks(const std::string& sceneLabel);
   void DestroyAll() {
     for (Handle h : roots_)
       if (auto* g = static_cast<GameObject*>(Object::Resolve(h))) impl_.world.DestroyImmediate(*g);
@@ -314,6 +316,11 @@ class Build {
   std::unordered_map<std::uint64_t, std::string> idOf_;  // each object's id in its own file
   std::vector<std::string> stack_;                       // prefabs being placed, outermost first
   std::vector<Handle> roots_;
+  struct Checked {
+    Handle component;
+    std::string label, ptr;  // where the component was written
+  };
+  std::vector<Checked> checked_;
 };
 
 bool Build::RegisterId(const Json& def, const std::string& ptr, const std::string& label, Namespace& ns,
@@ -443,6 +450,7 @@ void Build::Components(GameObject& g, const Json& list, const std::string& ptr, 
       continue;
     }
     Component* comp = g.AddComponent(*type);
+    if (type->check()) checked_.push_back(Checked{comp->handle(), label, cp});
     if (auto e = c.find("enabled"); e != c.end()) {
       if (e->is_boolean()) comp->SetEnabled(e->get<bool>());
       else Report(label, JsonPointer(cp, "enabled"), "expected true or false, got " + std::string(Got(*e)));
@@ -533,6 +541,52 @@ GameObject* Build::Placement(const Json& def, const std::string& ptr, const std:
     }
   }
   return g;
+}
+
+// The loader's answers to a component's scene check.
+class FileSceneCheck final : public SceneCheck {
+ public:
+  FileSceneCheck(const SceneLoader::Impl& impl, Diagnostics& diag, const std::string& sceneLabel)
+      : impl_(impl), diag_(diag) {
+    const std::string rel = DataRelativePath(impl.world.dataRoot(), sceneLabel);
+    const int index = rel.empty() ? -1 : impl.build.SceneIndexOfFile(rel);
+    isBuild_ = index >= 0;
+    name_ = isBuild_ ? impl.build.scenes()[static_cast<std::size_t>(index)].name
+                     : std::filesystem::path(sceneLabel).stem().string();
+  }
+  void Begin(const std::string& label, const std::string& ptr) {
+    label_ = &label;
+    ptr_ = &ptr;
+  }
+  const std::string& sceneName() const override { return name_; }
+  bool isBuildScene() const override { return isBuild_; }
+  bool SceneExists(std::string_view name, std::string& error) const override {
+    std::string file;
+    int index = -1;
+    return impl_.build.ResolveScene(impl_.world.dataRoot(), name, file, index, error);
+  }
+  void Fault(std::string_view field, std::string message) override {
+    diag_.Add(*label_, *ptr_ + std::string(field), std::move(message));
+  }
+
+ private:
+  const SceneLoader::Impl& impl_;
+  Diagnostics& diag_;
+  std::string name_;
+  bool isBuild_ = false;
+  const std::string* label_ = nullptr;
+  const std::string* ptr_ = nullptr;
+};
+
+void Build::RunChecks(const std::string& sceneLabel) {
+  if (checked_.empty()) return;
+  FileSceneCheck check(impl_, diag_, sceneLabel);
+  for (const Checked& c : checked_) {
+    auto* comp = static_cast<Component*>(Object::Resolve(c.component));
+    if (!comp) continue;
+    check.Begin(c.label, c.ptr);
+    comp->Type().check()(*comp, check);
+  }
 }
 
 void Build::RunJobs() {
@@ -1085,10 +1139,12 @@ bool SceneLoader::Impl::Check(std::string_view text, const std::string& label, c
     if (prefabToo && doc->is_object() && doc->contains("root") && !doc->contains("objects")) {
       PrefabKeyFaults(*doc, label, found);
       check.PrefabRoot(*doc, label, rel);
+      check.RunJobs();
     } else {
       check.SceneObjects(*doc, label);
+      check.RunJobs();
+      check.RunChecks(label);
     }
-    check.RunJobs();
     check.DestroyAll();
   }
   diag.Append(found);
@@ -1130,6 +1186,7 @@ Scene* SceneLoader::LoadSceneText(std::string_view text, const std::string& labe
     Build check(*impl_, found, world.templateStore());
     check.SceneObjects(*doc, label);
     check.RunJobs();
+    check.RunChecks(label);
     check.DestroyAll();
   }
   if (!found.empty()) {

@@ -34,18 +34,7 @@ int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(buildSet
 int SceneManager::activeSceneBuildIndex() const { return world().activeScene().buildIndex(); }
 
 bool SceneManager::ResolveSceneName(std::string_view name, std::string& file, int& buildIndex, std::string& error) {
-  if (!IsSafeSceneName(name, error)) return false;
-  const BuildSettings& build = buildSettings();
-  buildIndex = build.SceneIndex(name);
-  const std::string rel = buildIndex >= 0 ? build.scenes()[static_cast<std::size_t>(buildIndex)].file
-                                          : std::string(LEVELS_FOLDER) + "/" + std::string(name) + ".json";
-  if (!ResolveDataPath(world().dataRoot(), rel, file, error)) return false;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    error = "no scene '" + std::string(name) + "' (looked for " + file + ")";
-    return false;
-  }
-  return true;
+  return buildSettings().ResolveScene(world().dataRoot(), name, file, buildIndex, error);
 }
 
 std::int64_t SceneManager::FrameNow() const {

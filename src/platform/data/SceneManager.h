@@ -3,7 +3,7 @@
 // objects between scenes. Reach it with `world.GetSystem<SceneManager>()`.
 //
 // Scene names: the build list's entry of that name (data/build.json), otherwise the level file
-// data/levels/<name>.json ("Level 2" -> data/levels/Level 2.json). A name is never a path: names with
+// data/levels/<name>.json with spaces written as '_' ("Level 2" -> data/levels/Level_2.json). A name is never a path: names with
 // '/', '\', ':' or ".." are refused.
 #pragma once
 
@@ -25,7 +25,7 @@ class Scene;
 
 class SceneManager final : public System {
  public:
-  static constexpr const char* LEVELS_FOLDER = "levels";  // data-relative folder of scenes outside the build list
+  static constexpr const char* LEVELS_FOLDER = BuildSettings::LEVELS_FOLDER;
 
   explicit SceneManager(World& world);
   ~SceneManager() override;
