@@ -155,6 +155,7 @@ bool ReadStoreFill(const std::string& path, std::vector<Store::Entry>& out, std:
     return false;
   }
   for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key().rfind("//", 0) == 0) continue;  // a note, as in scene files
     Store::Entry e;
     e.key = it.key();
     const auto& v = it.value();
