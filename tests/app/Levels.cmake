@@ -12,7 +12,7 @@ cb_app_test(levels_ride_into_world_2 JSON
 set_tests_properties(levels_ride_into_world_2 PROPERTIES FIXTURES_SETUP levels_world_2_save)
 
 cb_app_test(levels_second_start_resumes_in_world_2 JSON
-            ARGS run --world 0 --frames 10 --save ${ride_save} --dump-store
+            ARGS run --world 0 --frames 10 --save ${ride_save} --verbose --dump-store
             EXPECT "^{\n  \"WORLD\": 1\n}\n.*incorrect scene, loading: 1.*ended in scene 'World 2' \\(build index 1\\)")
 set_tests_properties(levels_second_start_resumes_in_world_2 PROPERTIES FIXTURES_REQUIRED levels_world_2_save)
 
