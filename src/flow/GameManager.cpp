@@ -136,7 +136,10 @@ int GameManager::_levelIndex() { return Instance ? Instance->currentLevelIndex :
 
 int GameManager::PreviewsLevelIndex() const {
   const int previous = currentLevelIndex - 1;
-  return previous < 0 ? LevelCount() - 1 : previous;
+  if (previous >= 0) return previous;
+  // Before the first level the last entry comes round; a world without a level table stays at 0
+  // rather than storing a level index of -1.
+  return LevelCount() > 0 ? LevelCount() - 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -197,6 +197,7 @@ TEST(Levels, AMissingOrRootlessLevelSceneLeavesTheManagerFreeToLoadAgain) {
 
 TEST(Levels, AWorldWithoutALevelTableIsItsOwnLevel) {
   Levels l(0);
+  EXPECT_EQ(l.manager->PreviewsLevelIndex(), 0) << "no level index -1 to store";
   ASSERT_TRUE(l.Load(3));
   EXPECT_EQ(l.completions, 1);
   EXPECT_EQ(l.manager->currentLevel, nullptr);
