@@ -114,11 +114,17 @@ void NextLevel::MoveVehicle() {
 }
 
 void NextLevel::LoadNextLevel() {
-  Store& store = world().store();
-  store.DeleteAll();  // every bit of progress; only the world to play survives
   SceneManager& scenes = world().GetSystem<SceneManager>();
-  if (currentWorld + 1 < scenes.sceneCountInBuildSettings()) store.SetInt(WORLD_SAVEKEY, currentWorld + 1);
-  scenes.LoadScene(store.GetInt(WORLD_SAVEKEY, 0));
+  const bool hasNext = currentWorld + 1 < scenes.sceneCountInBuildSettings();
+  const int next = hasNext ? currentWorld + 1 : 0;  // after the wipe an absent "WORLD" reads 0
+  // The wipe waits until this world is gone, so nothing it still saves on its way out survives, and
+  // it happens before the next world wakes and reads its keys.
+  World& w = world();
+  scenes.LoadScene(next, [&w, hasNext, next] {
+    Store& store = w.store();
+    store.DeleteAll();  // every bit of progress; only the world to play survives
+    if (hasNext) store.SetInt(WORLD_SAVEKEY, next);
+  });
 }
 
 }  // namespace cb

@@ -17,6 +17,16 @@
 #include "player/Player.h"
 
 namespace cb::test {
+
+// Saves a key as its world is torn down, as a careless saver might.
+class SavesOnTheWayOut : public Component {
+  CB_COMPONENT(SavesOnTheWayOut, Component)
+ public:
+  void OnDestroy() override { world().store().SetInt("Late", 1); }
+};
+CB_DEFINE_COMPONENT(SavesOnTheWayOut)
+void SavesOnTheWayOut::Reflect(TypeBuilder<SavesOnTheWayOut>&) {}
+
 namespace {
 
 constexpr float FRAME = 1.0f / 60.0f;
@@ -27,7 +37,7 @@ constexpr float FRAME = 1.0f / 60.0f;
 std::string WorldScene(int n, bool enableLoadLevel, bool passenger) {
   const std::string pass = passenger ? R"(, "passengerToMove": "@exit/truck/guard", "passengerPos": "@exit/truck/guard_seat")" : "";
   return R"({"objects": [
-    {"id": "marker", "name": "World )" + std::to_string(n) + R"("},
+    {"id": "marker", "name": "World )" + std::to_string(n) + R"(", "components": [{"type": "SavesOnTheWayOut"}]},
     {"id": "player", "name": "Player", "tag": "Player", "position": [20, 0, 0], "components": [
       {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
       {"type": "Rigidbody", "mass": 1, "useGravity": false, "constraints": ["FreezePositionY", "FreezeRotation"]},
@@ -54,6 +64,7 @@ struct Worlds {
 
   explicit Worlds(int count, bool enableLoadLevel = true, bool passenger = false) {
     RegisterGameTypes();
+    SavesOnTheWayOut::StaticType();
     std::string list;
     for (int n = 0; n < count; ++n) {
       list += std::string(n ? ", " : "") + R"("worlds/w)" + std::to_string(n) + R"(.json")";
@@ -104,7 +115,7 @@ TEST(NextLevel, RidingOutKeepsOnlyTheNextWorldAndLoadsIt) {
     if (c.storedWorld < 0) {
       EXPECT_TRUE(all.empty()) << all.size() << " keys left, the first " << all[0].key;
     } else {
-      ASSERT_EQ(all.size(), 1u) << "only the world reached survives";
+      ASSERT_EQ(all.size(), 1u) << "only the world reached survives, also what the old world saved as it went";
       EXPECT_EQ(all[0].key, "WORLD");
       EXPECT_EQ(all[0].intValue, c.storedWorld);
     }

@@ -113,6 +113,25 @@ TEST_F(SceneManagerTest, LoadByBuildIndexReplacesEveryScene) {
   EXPECT_EQ(world.objectCount(), 1u);
 }
 
+TEST_F(SceneManagerTest, AWorldChangeRunsItsClearedCallbackBetweenTheOldWorldAndTheNewOnly) {
+  Diagnostics d;
+  ASSERT_NE(scenes.LoadSceneNow(0, d), nullptr);
+  std::vector<std::string> seen;
+  auto cleared = [&] {
+    seen.push_back(std::string(world.FindObject("Manager") ? "old " : "") + (world.FindObject("Hoop") ? "new" : ""));
+  };
+  data.Write("worlds/yard.json", R"({"objects": [{"components": [{"type": "Nope"}]}]})");
+  LogCapture log;
+  scenes.LoadScene(1, cleared);  // faulty: the old world stays and the callback never runs
+  EXPECT_TRUE(seen.empty());
+  EXPECT_NE(world.FindObject("Manager"), nullptr);
+
+  data.Write("worlds/yard.json", R"({"objects": [{"name": "Hoop"}]})");
+  scenes.LoadScene(1, cleared);
+  EXPECT_EQ(seen, (std::vector<std::string>{""})) << "after the old world went, before the new one was built";
+  EXPECT_NE(world.FindObject("Hoop"), nullptr);
+}
+
 TEST_F(SceneManagerTest, AWorldChangeAskedForDuringAFrameReplacesTheWorldAtItsEnd) {
   Exit::StaticType();
   data.Write("worlds/Game.json", R"({"objects": [{"name": "Exit", "components": [{"type": "Exit"}, {"type": "Probe"}]}]})");
