@@ -163,6 +163,21 @@ TEST(Levels, SubLevelsShareAScenePerSubLevelCountAndGiveTheCoinGoal) {
   EXPECT_TRUE(l.manager->isLevelBonus());
 }
 
+TEST(Levels, TheLoadedLevelsCoinGoalFinishesAStartedRun) {
+  Levels l(2);
+  ASSERT_TRUE(l.manager->LoadLevel(1, [&] { l.manager->reset(); }));
+  l.manager->GameFinished();  // nothing while the level is on its way
+  for (int i = 0; i < 4; ++i) l.world.Step(FRAME);
+  ASSERT_EQ(l.manager->coinsTotal, 200);
+  l.manager->StartGame();
+  for (int i = 0; i < 199; ++i) l.manager->CoinCollect();
+  l.manager->GameFinished();
+  EXPECT_TRUE(l.manager->onGame) << "one coin short";
+  l.manager->CoinCollect();
+  l.manager->GameFinished();
+  EXPECT_FALSE(l.manager->onGame) << "the goal of Level 2 is reached: won";
+}
+
 TEST(Levels, StepsBackFromTheFirstLevelToTheLastAndRemembersIt) {
   Levels l(5);
   EXPECT_EQ(l.manager->PreviewsLevelIndex(), 4);
