@@ -34,8 +34,8 @@ void LevelInfo::LoadLevel(int index, std::function<void()> finishLoading, bool p
                                                                              done = std::move(finishLoading)](Scene& scene) {
     GameManager* m = owner.Get();
     if (!m) return;  // the world changed while the level was on its way
-    const int position = index;
-    LevelInfo* self = position >= 0 && position < m->LevelCount() ? &m->Levels[static_cast<std::size_t>(position)] : nullptr;
+    // The entry by its position: the completion never holds a pointer into the table.
+    LevelInfo* self = index >= 0 && index < m->LevelCount() ? &m->Levels[static_cast<std::size_t>(index)] : nullptr;
     World& world = m->world();
     SceneManager& sm = world.GetSystem<SceneManager>();
 
@@ -68,7 +68,7 @@ void LevelInfo::LoadLevel(int index, std::function<void()> finishLoading, bool p
     level->transform().SetParent(m->LevelContainer.Get(), /*worldPositionStays=*/true);
     m->isLoading = false;
     level->gameObject().SetActive(true);
-    level->LoadLevel(self, position % m->subLevelCount(), false);
+    level->LoadLevel(self, index % m->subLevelCount(), false);
     // 7. Reloading an entry replaces its old root, once the new one is in place.
     if (GameObject* stale = previous.Get(); stale && stale != &level->gameObject()) world.DestroyImmediate(*stale);
     // 8.
