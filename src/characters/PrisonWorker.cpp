@@ -31,6 +31,16 @@ struct DiggerWallCallback {
   }
 };
 
+// Where a digger walks to reach a wall: the point of its solid volume nearest to him, at his height.
+// Walking to the wall's centre would hand the navigation a point inside the wall's cut, which may
+// snap to the far side of a wall that still closes the way; he would stop short of it for good.
+Vec3 ApproachPoint(const WallHandler& wall, const Vec3& from) {
+  const Collider* solid = wall.wallPartsCollider.Get();
+  if (!solid) return wall.transform().position();
+  const Bounds b = solid->bounds();
+  return Vec3(std::clamp(from.x, b.min.x, b.max.x), from.y, std::clamp(from.z, b.min.z, b.max.z));
+}
+
 Transform* HandOverPoint(Entitie& e) {
   Transform* t = e.fromTrans.Get();
   return t ? t : &e.transform();
@@ -243,7 +253,7 @@ void PrisonWorker::DigStep() {
     } else if (found != target) {
       IsDigging = false;
       targetWallHandler = found;  // a nearer wall on the way takes over; striking starts at a later check
-      WorldDestination = found->transform().position();
+      WorldDestination = ApproachPoint(*found, transform().position());
       StartMoving();
       direction = Vec3(0.0f);
     } else {
@@ -254,15 +264,15 @@ void PrisonWorker::DigStep() {
   // Every new target is also handed to the agent as his destination: a walking digger would otherwise
   // keep walking to the wall he just broke and stand there for good.
   if (target) {
-    const Vec3 at = target->transform().position();
-    if (at != WorldDestination) OnDirty = true;
+    const Vec3 at = ApproachPoint(*target, transform().position());
+    if (glm::distance(at, WorldDestination) > 0.25f) OnDirty = true;
     WorldDestination = at;
     if (OnStop) StartMoving();
     return;
   }
   IsDigging = false;
   targetWallHandler = WallGroupGlobalManager::getClosedWallGroup(&transform());
-  if (const WallHandler* next = targetWallHandler.Get()) WorldDestination = next->transform().position();
+  if (const WallHandler* next = targetWallHandler.Get()) WorldDestination = ApproachPoint(*next, transform().position());
   StartMoving();
   direction = Vec3(0.0f);
 }
@@ -308,7 +318,7 @@ void PrisonWorker::OnHammerDelivered() {
 
 void PrisonWorker::StartMission() {
   targetWallHandler = WallGroupGlobalManager::getClosedWallGroup(&transform());
-  if (const WallHandler* wall = targetWallHandler.Get()) WorldDestination = wall->transform().position();
+  if (const WallHandler* wall = targetWallHandler.Get()) WorldDestination = ApproachPoint(*wall, transform().position());
   if (GameObject* g = stateGFX.Get()) g->SetActive(false);
   if (GameObject* g = stateGFX2.Get()) g->SetActive(false);
   PickHammer();
@@ -363,7 +373,7 @@ void PrisonWorker::BrokeHammer() {
 // Walking
 
 void PrisonWorker::SetWalkDisination(AIWalkebelPoint*) {
-  if (const WallHandler* wall = targetWallHandler.Get()) WorldDestination = wall->transform().position();
+  if (const WallHandler* wall = targetWallHandler.Get()) WorldDestination = ApproachPoint(*wall, transform().position());
   else StopMoving();  // no wandering without a wall to go for
 }
 

@@ -53,7 +53,7 @@ function(cb_walls_test name)
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# The player pays the digger beside the east wall with the hall's loose soap; hired, he knocks down the
+# The player pays the digger by cell B's bars with the hall's loose soap; hired, he knocks down the
 # wall nearest to him (position 2 of the group, the north stretch) and his hammer wears out on the next.
 # On the next start the wall is still gone and the digger still hired, and the player walks through the
 # gap into the east wing and picks up soap there: ten bars, where the same walk with the wall standing
