@@ -53,13 +53,14 @@ function(cb_walls_test name)
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# The player pays the digger by cell B's bars with the hall's loose soap; hired, he knocks down the
+# The player pays the digger by cell B's bars with the soap pack's ten bars; hired, he knocks down the
 # wall nearest to him (position 2 of the group, the north stretch) and his hammer wears out on the next.
 # On the next start the wall is still gone and the digger still hired, and the player walks through the
-# gap into the east wing and picks up soap there: ten bars, where the same walk with the wall standing
-# gets the hall's five only.
+# gap into the east wing and picks up five of its loose bars. With the wall standing the same walk,
+# twice, gets only the pack's ten (given once): nothing comes from the closed wing.
 cb_walls_test(walls_digger_breaks_a_wall_that_stays_broken
               RUNS "hire_digger.txt,40,WallGroup_45001=2,TraderBuyed_45101=1,TraderCount_45101=0,Inventory_43001="
-                   "through_the_gap.txt,8,WallGroup_45001=2,TraderBuyed_45101=1,Inventory_43001=0_10")
+                   "through_the_gap.txt,8,WallGroup_45001=2,TraderBuyed_45101=1,Inventory_43001=0_5")
 cb_walls_test(walls_standing_wall_keeps_the_wing_closed
-              RUNS "through_the_gap.txt,8,WallGroup_45001=!,Inventory_43001=0_5")
+              RUNS "through_the_gap.txt,8,WallGroup_45001=!,Inventory_43001=0_10"
+                   "through_the_gap.txt,8,WallGroup_45001=!,Inventory_43001=0_10")
