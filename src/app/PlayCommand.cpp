@@ -162,13 +162,15 @@ int PlayCommand(int argc, char** argv) {
   RegisterGameTypes();
 
   // The store: the save file, or with --fresh an empty store in memory (the save file is left alone).
+  const std::string savePath = opt.save.empty() ? DefaultSavePath() : opt.save;
   WorldConfig config;
   config.seed = opt.seed;
   if (opt.fresh) {
     config.store = std::make_unique<MemoryStore>();
   } else {
-    SaveStore save = OpenSaveStore(opt.save.empty() ? DefaultSavePath() : opt.save);
-    if (!save.persistent()) std::fprintf(stderr, "cellblock play: %s (progress of this run is not kept)\n", save.error.c_str());
+    // A problem is told once: in the terminal by the store, in the window on the start panel.
+    SaveStore save = OpenSaveStore(savePath);
+    if (save.inUse) return 2;  // another copy plays on this save; it said so in one line
     config.store = std::move(save.store);
   }
   config.haptics = std::make_unique<render::SdlHaptics>();

@@ -638,6 +638,7 @@ SaveStore OpenSaveStore(const std::string& path) {
       result.readOnly = true;
       result.error = "save file " + path + " is read-only: your progress is loaded, but what you do in this run cannot be kept";
       Log::Warning(result.error);
+      copy->SetNotice(result.error);  // the window says it too
       result.store = std::move(copy);
       return result;
     }
@@ -647,7 +648,9 @@ SaveStore OpenSaveStore(const std::string& path) {
   if (result.error.empty()) result.error = "save file " + path + " cannot be opened";
   if (!result.inUse) result.error += ". Progress of this session will not be saved; the file was left as it is.";
   Log::Error(result.error);
-  result.store = std::make_unique<MemoryStore>();
+  auto memory = std::make_unique<MemoryStore>();
+  memory->SetNotice(result.error);
+  result.store = std::move(memory);
   return result;
 }
 
