@@ -1,0 +1,9 @@
+# The save under SIGKILL: the central exchange on a real save file, killed at random moments and
+# checked after every kill (SQLite's integrity check, no bar lost or copied, every station finishable).
+add_executable(save_kill_probe ${CMAKE_CURRENT_LIST_DIR}/save_kill/SaveKillProbe.cpp)
+target_include_directories(save_kill_probe PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(save_kill_probe PRIVATE cellblock_game SQLite::SQLite3)
+cb_warnings(save_kill_probe)
+add_test(NAME save_survives_kill_at_random_moments
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/save_kill/kill_at_random_moments.sh $<TARGET_FILE:save_kill_probe>)
+set_tests_properties(save_survives_kill_at_random_moments PROPERTIES TIMEOUT 90)
