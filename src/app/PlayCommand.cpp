@@ -14,6 +14,7 @@
 #include "app/DataFolder.h"
 #include "app/DemoScene.h"
 #include "app/PlayWorld.h"
+#include "app/ResetPrompt.h"
 #include "flow/GameTypes.h"
 #include "platform/core/Log.h"
 #include "platform/data/InputScript.h"
@@ -42,6 +43,7 @@ struct PlayOptions {
   std::string save;
   std::string data;  // empty: the default data folder, as `run` finds it
   bool fresh = false;
+  bool reset = false;  // ask in the window, then wipe the save
   bool demo = false;
   bool crowd = false;  // the demo yard with 2,000 more primitives and 300 labels
   std::uint64_t seed = 1;
@@ -56,10 +58,11 @@ struct PlayOptions {
 
 void PlayUsage() {
   std::fprintf(stderr,
-               "usage: cellblock play [--world N] [--save PATH] [--fresh] [--seed N] [--input FILE] [--data DIR]\n"
+               "usage: cellblock play [--world N] [--save PATH] [--fresh | --reset] [--seed N] [--input FILE] [--data DIR]\n"
                "                      [--screenshot FILE --frames N] [--window W H] [--fullscreen] [--stats] [--demo | --crowd]\n"
                "  --input replays a script written for a --screen W H screen (1080 x 1920 unless given),\n"
-               "  scaled to the window; a line `TIME screenshot PATH` writes a PNG of that frame.\n");
+               "  scaled to the window; a line `TIME screenshot PATH` writes a PNG of that frame.\n"
+               "  --reset asks in the window, then wipes the saved progress and starts a new game.\n");
 }
 
 bool ParseInt(const char* s, long long lo, long long hi, long long& out) {
@@ -98,6 +101,8 @@ bool ParseOptions(int argc, char** argv, PlayOptions& o) {
       o.data = argv[++i];
     } else if (!std::strcmp(a, "--fresh")) {
       o.fresh = true;
+    } else if (!std::strcmp(a, "--reset")) {
+      o.reset = true;
     } else if (!std::strcmp(a, "--demo")) {
       o.demo = true;
     } else if (!std::strcmp(a, "--crowd")) {
@@ -138,11 +143,28 @@ bool ParseOptions(int argc, char** argv, PlayOptions& o) {
       return false;
     }
   }
+  if (o.fresh && o.reset) {
+    std::fprintf(stderr, "cellblock play: --fresh plays without the save, so there is nothing to --reset\n");
+    return false;
+  }
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 120;
   if (o.screenshot.empty() && o.frames > 0) {
     std::fprintf(stderr, "cellblock play: --frames goes with --screenshot FILE\n");
     return false;
   }
+  return true;
+}
+
+// --reset: the window asks first. False when the player closed the window instead of answering.
+bool HandleResetOption(render::Window& window, render::GlRenderer& renderer, const render::Font& font, Store& store) {
+  switch (AskReset(window, renderer, font)) {
+    case ResetAnswer::Quit: return false;
+    case ResetAnswer::Keep: return true;
+    case ResetAnswer::Wipe: break;
+  }
+  std::string error;
+  if (WipeProgress(store, error)) Log::Info("the saved progress was wiped: a new game starts");
+  else Log::Error(error);
   return true;
 }
 
@@ -198,6 +220,8 @@ int PlayCommand(int argc, char** argv) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
     return 2;
   }
+
+  if (opt.reset && !HandleResetOption(window, renderer, font, world.store())) return 0;
 
   const Vec2 drawable = window.drawableSize();
   world.touch().SetScreenSize(drawable);

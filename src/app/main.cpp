@@ -7,7 +7,7 @@
 namespace {
 void Usage() {
   std::fprintf(stderr,
-               "usage: cellblock play  [--world N] [--save PATH] [--fresh] [--seed N] [--input FILE] ...\n"
+               "usage: cellblock play  [--world N] [--save PATH] [--fresh | --reset] [--seed N] [--input FILE] ...\n"
                "       cellblock run   (--world N | --scene FILE) [--seconds T | --frames N] [--dump-store] ...\n"
                "       cellblock check FILE...\n");
 }

@@ -654,20 +654,18 @@ SaveStore OpenSaveStore(const std::string& path) {
   return result;
 }
 
-bool WipeSave(const std::string& path, std::string& error) {
+bool WipeProgress(Store& store, std::string& error) {
   error.clear();
-  std::error_code ec;
-  if (fs::exists(path, ec)) {
-    std::unique_ptr<SqliteStore> s = SqliteStore::Open(path, error, nullptr, /*keepBackup=*/false);
-    if (!s) return false;
-    s->DeleteAll();
-    s->EndFrame();
-    if (s->pendingWrites() > 0) {
-      error = "save file " + path + " could not be wiped: it is held by another program";
-      return false;
-    }
+  store.DeleteAll();
+  store.EndFrame();
+  auto* file = dynamic_cast<SqliteStore*>(&store);
+  if (!file) return true;
+  if (file->pendingWrites() > 0) {
+    error = "save file " + file->path() + " cannot be wiped now: another program holds it (it is wiped as soon as it is free)";
+    return false;
   }
-  fs::remove(SqliteStore::BackupPath(path), ec);
+  std::error_code ec;
+  fs::remove(SqliteStore::BackupPath(file->path()), ec);
   return true;
 }
 

@@ -104,9 +104,9 @@ struct SaveStore {
 // Creates a missing folder of `path` first, as for the default path.
 SaveStore OpenSaveStore(const std::string& path);
 
-// Starting over: deletes every saved value of the save at `path` and its backup, so the next start is
-// the first. False, with `error` naming the path, when the file is held by another copy or cannot be
-// written. A store already open on the file is wiped through that store instead (Store::DeleteAll).
-bool WipeSave(const std::string& path, std::string& error);
+// Starting over: deletes every saved value of `store` at once (committed now, not at the frame's end)
+// and, for a save file, its backup too, so nothing of the old game can come back. Settings, kept apart
+// from progress, are not touched. False, with `error`, when the file could not be written now.
+bool WipeProgress(Store& store, std::string& error);
 
 }  // namespace cb

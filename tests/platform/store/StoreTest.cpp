@@ -519,5 +519,25 @@ TEST(Store, DamagedRowsAreReportedAndTheLastGoodSaveTakesTheirPlace) {
   EXPECT_FALSE(s->HasKey("LockState_41001"));
 }
 
+TEST(Store, StartingOverWipesTheSaveAndItsBackupAtOnce) {
+  TempFolder dir;
+  const std::string file = dir.File("save.db");
+  OpenSqlite(file)->SetInt("LockState_41001", 0);
+  auto s = OpenSqlite(file);  // a sound start with progress keeps a backup
+  ASSERT_TRUE(fs::exists(SqliteStore::BackupPath(file)));
+  s->SetInt("Coins", 12);
+  std::string error;
+  EXPECT_TRUE(WipeProgress(*s, error)) << error;
+  EXPECT_TRUE(s->All().empty());
+  EXPECT_EQ(ReadOnDisk(file, "LockState_41001"), "<absent>") << "wiped on disk before the next frame ends";
+  EXPECT_FALSE(fs::exists(SqliteStore::BackupPath(file))) << "the old game could come back from its backup";
+
+  MemoryStore memory;
+  memory.SetInt("Coins", 3);
+  EXPECT_TRUE(WipeProgress(memory, error));
+  EXPECT_FALSE(memory.HasKey("Coins"));
+}
+
+
 }  // namespace
 }  // namespace cb
