@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
+#include "stations/UpgradeManager.h"
 
 namespace cb {
 
@@ -30,6 +31,7 @@ void Player::ReflectCollecting(TypeBuilder<Player>& t) {
       .Field("itemPrefLayers", &Player::itemPrefLayers)
       .Field("collectingRate", &Player::collectingRate)
       .Field("MaxCapacity", &Player::MaxCapacity)
+      .Field("upgradeElements", &Player::upgradeElements)
       .Field("m_inventory", &Player::m_inventory)
       .Field("onInventoryDirty", &Player::onInventoryDirty)
       .Field("onInventoryChanged", &Player::onInventoryChanged)
@@ -37,13 +39,27 @@ void Player::ReflectCollecting(TypeBuilder<Player>& t) {
       .Field("MaxCue", &Player::MaxCue)
       .Method("GetSoapId", &Player::GetSoapId)
       .Method("UpgradeMaxCapacity", &Player::UpgradeMaxCapacity)
-      .Method("UpgradeMaxSpeed", &Player::UpgradeMaxSpeed);
+      .Method("UpgradeMaxSpeed", &Player::UpgradeMaxSpeed)
+      .Method("GenerateUpgradeIDs", &Player::GenerateUpgradeIDs);
 }
 
 void Player::StartCollecting() {
-  // The upgrade tracks (upgradeElements) register here once the upgrade manager exists.
   incoming_.reserve(4 * COLLECT_BUFFER_SIZE);  // claims in flight at once stay well below this
   RefreshMaxCue();
+  UpgradeManager* registry = UpgradeManager::Instance;
+  if (!registry) return;
+  for (UpgradeElement& element : upgradeElements) registry->AddUpgradeElement(element.ID, element, this);
+  registry->OnDoUpdate();
+}
+
+void Player::OnInventoryChanged() {
+  onInventoryChanged = true;
+  RefreshMaxCue();
+  if (UpgradeManager* registry = UpgradeManager::Instance) registry->OnDoUpdate();  // button states follow the stack
+}
+
+void Player::GenerateUpgradeIDs() {
+  for (UpgradeElement& element : upgradeElements) element.ID = world().random().Range(10000, 99999);
 }
 
 void Player::RefreshMaxCue() {
