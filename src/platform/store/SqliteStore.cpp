@@ -291,16 +291,25 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   if (text != "wal") Log::Warning("save file " + path + ": write-ahead log unavailable, using " + text);
   // NORMAL with WAL: a committed frame survives the process dying; only a power cut can lose the last ones.
   QueryText(db, "PRAGMA synchronous=NORMAL", text);
+  // A save of today's layout with nothing to mend is not written at open, so one that another program
+  // holds locked still opens (its writes wait in memory until the file is free).
+  std::string unsummed;
+  const bool current = !emptyFile && KvColumns(db) == "key,value,sum";
+  if (current) QueryText(db, "SELECT count(*) FROM kv WHERE sum IS NULL", unsummed);
+  const bool setUp = !current || damagedRows > 0 || unsummed != "0";
   sqlite3_busy_timeout(db, 2000);  // setting the file up once may wait for another program a little
-  rc = sqlite3_exec(db,
-                    "BEGIN IMMEDIATE;"
-                    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, sum INTEGER) WITHOUT ROWID;",
-                    nullptr, nullptr, nullptr);
+  rc = !setUp ? SQLITE_OK
+              : sqlite3_exec(db,
+                             "BEGIN IMMEDIATE;"
+                             "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value NOT NULL, sum INTEGER) WITHOUT ROWID;",
+                             nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK && KvColumns(db) == "key,value") rc = sqlite3_exec(db, "ALTER TABLE kv ADD COLUMN sum INTEGER", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK && damagedRows > 0) {
     // No sound backup: the damaged file is kept aside and its damaged values are dropped, so they read
     // as never saved instead of as garbage.
     fs::copy_file(path, DamagedPath(path), fs::copy_options::overwrite_existing, ec);
+    if (fs::exists(path + "-wal"))
+      fs::copy_file(path + "-wal", DamagedPath(path) + "-wal", fs::copy_options::overwrite_existing, ec);
     std::vector<std::string> bad;
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT key, value, sum FROM kv WHERE sum IS NOT NULL", -1, &s, nullptr) == SQLITE_OK) {
@@ -320,7 +329,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
       sqlite3_finalize(d);
     }
   }
-  if (rc == SQLITE_OK) {
+  if (rc == SQLITE_OK && setUp) {
     // Rows written before rows had checksums (or by hand) get theirs now.
     sqlite3_stmt* s = nullptr;
     sqlite3_stmt* u = nullptr;

@@ -480,12 +480,25 @@ TEST(Store, ALockedSaveKeepsItsWritesUntilTheFileIsFree) {
   EXPECT_TRUE(s->TakeNotice().empty()) << "told once";
 
   ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(other);
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   s->EndFrame();
   EXPECT_EQ(s->pendingWrites(), 0u);
   EXPECT_EQ(ReadOnDisk(file, "Coins"), "12");
   EXPECT_EQ(ReadOnDisk(file, "TraderCount_5"), "3");
+
+  // A save locked when the game starts still opens with its progress; its writes wait the same way.
+  store.reset();
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto later = OpenSqlite(file);
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(later->GetInt("Coins"), 12);
+  later->SetInt("Coins", 13);
+  later->EndFrame();
+  EXPECT_GT(static_cast<SqliteStore*>(later.get())->pendingWrites(), 0u);
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  later.reset();  // quitting writes what waited
+  EXPECT_EQ(ReadOnDisk(file, "Coins"), "13");
 }
 
 TEST(Store, DamagedRowsAreReportedAndTheLastGoodSaveTakesTheirPlace) {
