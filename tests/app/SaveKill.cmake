@@ -14,3 +14,9 @@ add_test(NAME save_read_only_is_played_and_left_alone
                  -DINPUT=${CMAKE_SOURCE_DIR}/tests/fixtures/world/first_station.txt
                  -P ${CMAKE_CURRENT_LIST_DIR}/save_kill/read_only_save.cmake
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+
+# A second copy of the game on a save that one is playing is refused in one line.
+add_test(NAME save_second_copy_is_refused
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/save_kill/second_copy.sh $<TARGET_FILE:cellblock>
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(save_second_copy_is_refused PROPERTIES TIMEOUT 30)
