@@ -59,7 +59,7 @@ void AddResetPrompt(render::DrawList& list, Vec2 screen, const ResetPromptLayout
   title.size = unit * 0.1f;
   title.color = {1.0f, 0.82f, 0.4f, 1.0f};
   title.order = list.NextOrder();
-  render::TextDraw& text = list.AddText(list.hudTexts, "Every station paid, every door opened\nand everything you carry will be gone.");
+  render::TextDraw& text = list.AddText(list.hudTexts, "Paid stations, open doors, coins\nand what you carry will all be gone.");
   text.anchor = {screen.x * 0.5f, screen.y * 0.56f};
   text.size = unit * 0.045f;
   text.order = list.NextOrder();
