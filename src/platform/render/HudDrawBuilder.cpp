@@ -81,7 +81,8 @@ void TextBox(const DrawList& list, const TextDraw& t, const Font& font, Vec2& mi
     width = std::max(width, font.Measure(s.substr(begin, end - begin), t.size));
     begin = end + 1;
   }
-  const float height = font.LineHeight(t.size) * static_cast<float>(lines);
+  // The glyphs' own height: the last line without the gap below it.
+  const float height = font.LineHeight(t.size) * static_cast<float>(lines - 1) + t.size;
   const float left = t.align == TextAlign::Left ? t.anchor.x : t.align == TextAlign::Right ? t.anchor.x - width : t.anchor.x - width * 0.5f;
   min = {left, t.anchor.y - height * 0.5f};
   max = {left + width, t.anchor.y + height * 0.5f};
@@ -95,6 +96,8 @@ bool Overlap(Vec2 aMin, Vec2 aMax, Vec2 bMin, Vec2 bMax) {
 // start screen), not something a label must keep clear of.
 constexpr float BACKDROP_SHARE = 0.4f;
 constexpr float BEHIND_PLAYER_ALPHA = 0.25f;  // a label behind the player shows this much of itself
+constexpr float LABEL_GAP = 2.0f;             // pixels between labels stacked over one another
+constexpr int MAX_STACKING_PASSES = 8;         // a label climbs over at most this many others
 
 }  // namespace
 
@@ -266,17 +269,45 @@ void SceneDrawBuilder::LayOutWorldLabels(World& world, DrawList& out, const Font
     }
   }
 
-  // 3. Each label: hidden when it touches the HUD or the screen's edge, faded behind the player.
-  for (const LabelBox& l : labels_) {
+  // 3. Labels that would cover one another stack upwards: from the lowest on the screen up, one that
+  //    overlaps a label already placed moves up just above it, so they keep the order they were given.
+  //    Then each is hidden when it touches the HUD or the screen's edge, and fades behind the player.
+  order_.clear();
+  for (std::uint32_t i = 0; i < labels_.size(); ++i) order_.push_back(i);
+  std::sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return labels_[a].min.y != labels_[b].min.y ? labels_[a].min.y < labels_[b].min.y : labels_[a].depth < labels_[b].depth;
+  });
+  placed_.clear();
+  for (std::uint32_t index : order_) {
+    LabelBox& l = labels_[index];
+    float shift = 0.0f;
+    for (int pass = 0; pass < MAX_STACKING_PASSES; ++pass) {
+      bool moved = false;
+      for (std::uint32_t p : placed_) {
+        const LabelBox& other = labels_[p];
+        if (!Overlap(l.min + Vec2(0.0f, shift), l.max + Vec2(0.0f, shift), other.min, other.max)) continue;
+        shift = other.max.y + LABEL_GAP - l.min.y;
+        moved = true;
+      }
+      if (!moved) break;
+    }
+    l.min.y += shift;
+    l.max.y += shift;
     bool hide = l.min.x < 0.0f || l.min.y < 0.0f || l.max.x > out.screenSize.x || l.max.y > out.screenSize.y;
     for (std::size_t i = 0; !hide && i + 1 < occluders_.size(); i += 2) hide = Overlap(l.min, l.max, occluders_[i], occluders_[i + 1]);
     const bool behind = !hide && player && l.depth > playerDepth && Overlap(l.min, l.max, playerMin, playerMax);
-    if (!hide && !behind) continue;
-    const float keep = hide ? 0.0f : BEHIND_PLAYER_ALPHA;
+    const float keep = hide ? 0.0f : behind ? BEHIND_PLAYER_ALPHA : 1.0f;
     for (std::uint32_t i = l.first; i < l.first + l.count; ++i) {
-      Color& c = l.isText ? out.worldTexts[i].color : out.worldQuads[i].color;
-      c.a *= keep;
+      if (l.isText) {
+        out.worldTexts[i].anchor.y += shift;
+        out.worldTexts[i].color.a *= keep;
+      } else {
+        out.worldQuads[i].min.y += shift;
+        out.worldQuads[i].max.y += shift;
+        out.worldQuads[i].color.a *= keep;
+      }
     }
+    if (!hide) placed_.push_back(index);
   }
 }
 

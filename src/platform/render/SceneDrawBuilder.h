@@ -51,8 +51,9 @@ class SceneDrawBuilder {
   void AddSprites(World& world, DrawList& out);
   void AddParticles(World& world, DrawList& out);
   void AddHud(World& world, DrawList& out, const Font* font, const Camera* cam);
-  // World labels and bars never cover the HUD nor run off the screen (they are hidden then), and one
-  // farther away than the player character, behind him on the screen, fades.
+  // World labels and bars never cover the HUD nor run off the screen (they are hidden then), never
+  // cover one another (they stack upwards), and one farther away than the player character, behind
+  // him on the screen, fades.
   void LayOutWorldLabels(World& world, DrawList& out, const Font* font);
   void FindPlayer(World& world);
   // Sprites have no art yet: a name that says it is round ("coin", "knob") draws a disc, else a panel.
@@ -69,6 +70,7 @@ class SceneDrawBuilder {
   };
   std::vector<LabelBox> labels_;   // cleared each frame, capacity kept
   std::vector<Vec2> occluders_;    // HUD boxes as min, max pairs; cleared each frame
+  std::vector<std::uint32_t> order_, placed_;  // labels_ by height on the screen; those drawn so far
   Ref<GameObject> player_;         // the object tagged "Player", looked up again when the hierarchy changes
   std::uint64_t playerVersion_ = ~0ull;
 };

@@ -182,8 +182,8 @@ TEST(SceneDrawBuilder, WorldLabelsAndBarsProjectWhereTheCameraSeesThem) {
   EXPECT_LT(fill.depth, bg.depth);  // in front of its background
 }
 
-// World labels keep clear of the HUD and of the screen's edges (hidden), and one farther away than
-// the player and behind him on the screen fades; the rest are drawn as they are.
+// World labels keep clear of the HUD and of the screen's edges (hidden) and of each other (stacked
+// upwards), and one farther away than the player and behind him on the screen fades.
 TEST(SceneDrawBuilder, WorldLabelsGiveWayToTheHudTheScreenEdgeAndThePlayer) {
   Yard y;
   render::Font font;
@@ -217,7 +217,9 @@ TEST(SceneDrawBuilder, WorldLabelsGiveWayToTheHudTheScreenEdgeAndThePlayer) {
       {"cut by the edge", {9.9f, 0.0f, 0.0f}, 0.0f},
       {"in the clear", {-5.0f, 3.0f, 0.0f}, 1.0f},
       {"behind the player", {6.0f, 0.5f, 10.0f}, 0.25f},
-      {"before the player", {1.5f, 0.25f, -5.0f}, 1.0f},
+      {"before the player", {1.5f, -0.5f, -5.0f}, 1.0f},
+      {"one of two on one spot", {-5.0f, -4.0f, 0.0f}, 1.0f},
+      {"the other, stacked above it", {-5.0f, -4.0f, 0.0f}, 1.0f},
   };
   for (const Case& c : cases) {
     GameObject& g = y.world.CreateObject(c.text);
@@ -230,6 +232,11 @@ TEST(SceneDrawBuilder, WorldLabelsGiveWayToTheHudTheScreenEdgeAndThePlayer) {
   ASSERT_EQ(y.list.worldTexts.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i)
     EXPECT_NEAR(y.list.worldTexts[i].color.a, cases[i].alpha, 1e-4f) << cases[i].text;
+  const render::TextDraw& lower = y.list.worldTexts[std::size(cases) - 2];
+  const render::TextDraw& upper = y.list.worldTexts[std::size(cases) - 1];
+  EXPECT_NEAR(lower.anchor.y, 300.0f, 0.01f) << "the first keeps its place";
+  EXPECT_GE(upper.anchor.y - lower.anchor.y, upper.size) << "labels on one spot must not cover each other";
+  EXPECT_EQ(upper.anchor.x, lower.anchor.x);
 }
 
 TEST(SceneDrawBuilder, ParticlesBecomeCameraFacingDiscs) {
