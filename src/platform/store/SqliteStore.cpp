@@ -13,6 +13,7 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/store/MemoryStore.h"
@@ -22,6 +23,9 @@ namespace cb {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int IN_USE_RETRIES = 50;    // tries to claim a file another copy still holds...
+constexpr int IN_USE_RETRY_MS = 20;   // ...this far apart (a second in all)
 
 // Resets a statement and drops its bindings when a call is done with it, whichever way it leaves.
 class StatementScope {
@@ -231,7 +235,14 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   // The claim: one game per save. Taken before SQLite reads anything, so two copies never mix it.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return refuse(Refusal::Other, "save file " + path + " cannot be opened (" + std::strerror(errno) + ")");
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  // A copy that is just ending (quitting, or killed a moment ago) lets go of the file within moments:
+  // it is given up to a second before the file counts as in use.
+  bool claimed = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  for (int tries = 0; !claimed && tries < IN_USE_RETRIES; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(IN_USE_RETRY_MS));
+    claimed = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  }
+  if (!claimed) {
     close(fd);
     return refuse(Refusal::InUse, "save file " + path + " is in use by another copy of the game");
   }

@@ -12,7 +12,7 @@ kills=0 games=0 round=0
 end=$(( $(date +%s) + 40 ))
 while [ "$round" -lt 30 ] && [ "$(date +%s)" -lt "$end" ]; do
   delay=$(awk -v seed="$(od -An -N2 -tu2 /dev/urandom)" 'BEGIN { srand(seed); printf "%.3f", 0.02 + rand() * 0.5 }')
-  timeout -s KILL "$delay" "$probe" play "$save"
+  timeout --foreground -s KILL "$delay" "$probe" play "$save"
   status=$?
   [ "$status" -eq 137 ] && kills=$((kills + 1))
   if ! out=$("$probe" check "$save"); then
