@@ -511,8 +511,12 @@ TEST(Store, DamagedRowsAreReportedAndTheLastGoodSaveTakesTheirPlace) {
     s->SetInt("TraderCount_41001", 0);
   }
   ASSERT_TRUE(fs::exists(SqliteStore::BackupPath(file)));
-  // Damage inside a row that SQLite's page checks pass: a garbled key name.
-  Exec(file, "UPDATE kv SET key = 'LockStbte_41001' WHERE key = 'LockState_41001'");
+  // Damage inside a data page that SQLite's page checks pass: one byte of a key name.
+  std::string bytes = ReadBytes(file);
+  const std::size_t at = bytes.find("LockState_41001");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 6] = 'b';
+  WriteBytes(file, bytes);
   {
     LogCapture log;
     auto s = OpenSqlite(file);
