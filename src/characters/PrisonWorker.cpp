@@ -90,6 +90,11 @@ void PrisonWorker::OnEnable() {
   if (TriggerArea* zone = triggerArea.Get()) {
     enterHandle_ = zone->Triggered.Add([this] { OnZoneEntered(); });
     exitHandle_ = zone->Exit.Add([this] { OnZoneLeft(); });
+    // The player came or went while he was switched off: take the zone as it is now.
+    if (!IsBuyed && IsPaiding != zone->OnEntered) {
+      paidTime = 0.0f;
+      IsPaiding = zone->OnEntered;
+    }
   }
 }
 
