@@ -83,9 +83,13 @@ void WallGroupGlobal::LoadData() {
   if (!saved.active()) return;
   const std::string value = saved.GetString(WALLGROUP_SAVEKEY);
   const int skipped = ApplySaved(value);
-  if (skipped > 0)
+  if (skipped > 0) {
+    // A long damaged value is quoted in part: the line names the key, the count and how it begins.
+    constexpr std::size_t QUOTED = 80;
+    const std::string shown = value.size() > QUOTED ? value.substr(0, QUOTED) + "..." : value;
     Log::Warning(saved.Key(WALLGROUP_SAVEKEY) + ": skipped " + std::to_string(skipped) +
-                 " damaged or unknown broken-wall field(s) in \"" + value + "\"");
+                 " damaged or unknown broken-wall field(s) in \"" + shown + "\"");
+  }
 }
 
 int WallGroupGlobal::ApplySaved(std::string_view value) {

@@ -178,6 +178,8 @@ TEST(WallGroup, ADamagedSavedListLoadsWhatIsSoundAndSaysOnceWhatItSkipped) {
       {"+1_ 2_0 ", {}, true},               // signs and spaces are not decimal numbers
       {"99999999999999999999_2", {2}, true},  // too large for a number
   };
+  std::string huge;  // a long damaged value: read through, told in one short line
+  for (int i = 0; i < 20000; ++i) huge += "1_";
   for (const Case& c : cases) {
     auto store = std::make_unique<MemoryStore>();
     store->SetString("WallGroup_51002", c.saved);
@@ -192,6 +194,17 @@ TEST(WallGroup, ADamagedSavedListLoadsWhatIsSoundAndSaysOnceWhatItSkipped) {
     EXPECT_EQ(lines, c.logged ? 1 : 0) << '"' << c.saved << '"';
     EXPECT_EQ(w.world.store().GetString("WallGroup_51002"), c.saved) << "loading writes nothing";
   }
+  auto store = std::make_unique<MemoryStore>();
+  store->SetString("WallGroup_51002", huge);
+  LogCapture log;
+  WallsWorld w(std::move(store));
+  WallGroupGlobal& group = w.MakeGroup(Vec3(0.0f), 51002, true);
+  for (int i = 0; i < 3; ++i) w.MakeWall(&group, Vec3(2.0f * i, 0.0f, 0.0f), 1, 1);
+  w.Frames(1);
+  EXPECT_EQ(group.wallDestroyedHandlers, std::vector<int>{1});
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.Contains("WallGroup_51002: skipped 20000 "));
+  EXPECT_LT(log.lines()[0].size(), 200u);
 }
 
 TEST(WallGroup, WithoutIdOrSaveNothingIsReadOrWritten) {
