@@ -246,5 +246,27 @@ TEST(PrisonWorker, AWorkingDiggerIgnoresHisZoneAndAWaitingOneStopsForThePlayer) 
   EXPECT_TRUE(w.player.IsPickingAHammer);  // the spare took the place of the hammer handed over
 }
 
+TEST(PrisonWorker, AWallMetOnTheWayTakesOverFromTheOneHeSetOutFor) {
+  auto store = std::make_unique<MemoryStore>();
+  store->SetInt("TraderBuyed_" + std::to_string(DIGGER_ID), 1);
+  store->SetInt("TraderCount_" + std::to_string(DIGGER_ID), 0);
+  DiggerWorld w(std::move(store));
+  // A wall of a farther group stands by the way to the near wall.
+  WallGroupGlobal& other = w.MakeGroup(Vec3(0.0f, 0.0f, -25.0f));
+  WallHandler& onTheWay = w.MakeWall(&other, Vec3(-1.2f, 0.5f, -2.0f), 5, 3);
+  onTheWay.gameObject().AddComponent<NavMeshObstacle>();
+  w.Frames(1);
+
+  w.player.PickHammer();
+  w.StepIn();
+  ASSERT_TRUE(w.Until([&] { return w.digger->IsBuyed; }, 3.0f));
+  w.StepOut();
+  EXPECT_EQ(w.digger->targetWallHandler, w.nearWall);  // his group's nearest, the one he set out for
+  ASSERT_TRUE(w.Until([&] { return w.digger->IsDigging; }, 10.0f));
+  EXPECT_EQ(w.digger->targetWallHandler, &onTheWay);
+  ASSERT_TRUE(w.Until([&] { return onTheWay.currentHealth < 5; }, 3.0f));
+  EXPECT_EQ(w.nearWall->currentHealth, 5);
+}
+
 }  // namespace
 }  // namespace cb
