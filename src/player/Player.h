@@ -154,7 +154,7 @@ class Player : public Entitie, public IHammerUse {
   bool onCached = false;                 // the first-frame hammer check ran
 
   void UpdateHammerChecks();  // step 1 of the frame: first-frame and inventory hammer checks
-  void UpdateDigging();       // step D of the frame, only while moving
+  void UpdateDigging();       // the wall search and digging, in pass 10 of the frame while moving
   void LoadData();            // first frame: the saved hammer flag
   void SaveData();
   static void ReflectDig(TypeBuilder<Player>& t);
