@@ -3,6 +3,7 @@
 #include "characters/AIEntitie.h"
 #include "characters/AIGlobaleManager.h"
 #include "characters/AIWalkebelPoint.h"
+#include "characters/CharacterPose.h"
 #include "characters/Police.h"
 #include "characters/PrisonPuncher.h"
 #include "characters/PrisonsP.h"
@@ -18,6 +19,7 @@ void RegisterCharactersTypes() {
   PrisonsP::StaticType();
   Police::StaticType();
   RadarCone::StaticType();
+  CharacterPose::StaticType();
   PrisonPuncher::StaticType();
 }
 

@@ -105,6 +105,12 @@ void Police::ChaseStep(float dt) {
   const Vec3 them = p.transform().position();
   if (glm::distance(me, them) < catchDistance) {
     EndChaseDisplay();
+    if (!p.ControleActive) {
+      // Another officer got him first. Busting him again would make this officer the one the restart
+      // sets walking, and leave the first standing for good: he walks on instead.
+      SetShown(Radar, true);
+      return;
+    }
     const Vec3 d = math::SafeNormalize(them - me);
     transform().SetPosition(me - 0.5f * Vec3(d.x, 0.0f, d.z));  // a step back from the player
     p.OnBusted(this);

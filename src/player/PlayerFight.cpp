@@ -8,6 +8,7 @@
 #include "flow/UIManager.h"
 #include "items/Inventory.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scheduler.h"
@@ -47,8 +48,8 @@ void Player::ReflectFight(TypeBuilder<Player>& t) {
       .Field("checkPivot", &Player::checkPivot)
       .Field("IsFighting", &Player::IsFighting)
       .Method("UpdateStrongness", &Player::UpdateStrongness)
-      .Method("OnDoPunch", &Player::OnDoPunch)
-      .Method("OnAnimationEnded", &Player::OnAnimationEnded);
+      .Method("OnDoPunch", &Player::OnDoPunch);  // not OnAnimationEnded: the clip's event of that name
+                                                  // reaches the relay, which passes it on
 }
 
 void Player::EnableFight() {
@@ -199,6 +200,10 @@ void Player::OnBusted(Police* from) {
   }
   if (cameraManager) cameraManager->positionIndex = 2;
   ControleActive = false;
+  // A busted character lets go of what he held: a prisoner kept in his grip would stay held, and take
+  // him back into a punch, while the player has no control.
+  if (Entitie* focus = FocusEntities.Get()) DoLeavingAction(focus);
+  FocusEntities = nullptr;
   if (Animator* a = animator.Get()) a->SetBool(AS_Punch, false);
   IsFighting = false;
   DropCarriedItems();
@@ -208,6 +213,7 @@ void Player::OnBusted(Police* from) {
   world().GetSystem<Scheduler>().After(
       BUSTED_PANEL_DELAY,
       [] {
+        Log::Info("Busted");
         if (UIManager* ui = UIManager::Instance) {
           ui->HideAll();
           ui->ShowBustedPanel();

@@ -6,6 +6,7 @@
 
 #include "characters/CharactersFixture.h"
 #include "characters/Police.h"
+#include "characters/PrisonsP.h"
 #include "characters/RadarCone.h"
 #include "flow/UIManager.h"
 #include "platform/visual/MeshRenderer.h"
@@ -214,6 +215,38 @@ TEST(Police, AServiceVisitUsesATighterReachAndGivesTheOldOneBack) {
   EXPECT_FLOAT_EQ(p.ReachedThreshold, 0.6f);
   EXPECT_TRUE(w.radar->activeSelf());
   EXPECT_FALSE(p.OnStop);
+}
+
+
+TEST(Police, ASecondChaserReachingABustedPlayerWalksOnAndTheHeldPrisonerIsLetGo) {
+  BeatWorld w;
+  Police& first = *w.officer;
+  Police& second = w.Walker<Police>(Vec3(1.5f, 0.0f, 0.0f), [](Police& p) {
+    p.ServiceRoomTime = Vec2(1000.0f, 1000.0f);
+    p.StopMoving();
+  });
+  PrisonsP& prisoner = w.Walker<PrisonsP>(Vec3(0.0f, 0.0f, 3.8f), [](PrisonsP& p) { p.StopMoving(); });
+  w.player.FocusEntities = &prisoner;
+  w.player.DoEntitieAction(&prisoner);
+  ASSERT_TRUE(prisoner.IsPunched);
+  w.player.IsFighting = true;
+  w.Step();
+  ASSERT_TRUE(first.IsPunched);
+  second.IsPunched = true;  // he saw it too
+  second.chaseTime = 0.0f;
+
+  w.player.transform().SetPosition(Vec3(0.7f, 0.0f, 0.3f));  // within reach of both
+  w.Step(2);
+  EXPECT_EQ(w.player.bustedPolice.Get(), &first);
+  EXPECT_TRUE(first.OnStop);
+  EXPECT_FALSE(second.IsPunched);
+  EXPECT_FALSE(second.OnStop) << "the second one walks on";
+  EXPECT_FALSE(prisoner.IsPunched) << "a busted player lets go";
+  EXPECT_EQ(w.player.FocusEntities.Get(), nullptr);
+
+  w.Seconds(1.1f);
+  w.player.Restart();
+  EXPECT_FALSE(first.OnStop) << "the officer who made the bust walks again";
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+# World 1 played headless with the characters: punching a prisoner for soap, and being busted for it.
+set(character_fixtures tests/fixtures/characters)
+
+# Stand by the hall's loafer: the player grabs and punches him and collects the soap that bursts out
+# (none of the hall's loose soap lies on that path, so every bar carried came out of him).
+cb_app_test(characters_punching_a_prisoner_fills_the_stack_with_his_soap
+            ARGS run --world 0 --seconds 12 --input ${character_fixtures}/punch_for_soap.txt --dump-store
+            EXPECT "\"Inventory_43001\": \"0_[1-9][0-9]*\"")
+
+# Punch the wing's loafer in front of the guard: busted, the carried soap is gone and the busted panel
+# comes up (its log line); the player stays put until TRY AGAIN.
+cb_app_test(characters_punching_in_sight_of_the_guard_is_busted
+            ARGS run --world 0 --seconds 8.5 --input ${character_fixtures}/punch_and_get_busted.txt --dump-store
+            EXPECT "\"Inventory_43001\": \"\".*Busted")
+
+# TRY AGAIN on the busted panel: the player walks again and collects the hall's soap once more.
+cb_app_test(characters_try_again_after_a_bust_lets_the_player_walk_again
+            ARGS run --world 0 --seconds 14 --input ${character_fixtures}/busted_then_try_again.txt --dump-store
+            EXPECT "\"Inventory_43001\": \"0_[1-9][0-9]*\".*Busted")
