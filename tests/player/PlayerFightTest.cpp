@@ -5,7 +5,9 @@
 #include <set>
 
 #include "characters/CharactersFixture.h"
+#include "camera/CameraManager.h"
 #include "characters/PrisonsP.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace cb {
 namespace {
@@ -132,6 +134,42 @@ TEST(PlayerFight, AttackVariantsGrowWithStrength) {
     }
     EXPECT_EQ(seen, c.variants) << "strength " << c.strength;
   }
+}
+
+
+TEST(PlayerFight, WalkingOffLetsGoAndStopsPunchingAtOnceBeforeTheNextSearch) {
+  CharactersWorld w;
+  CameraManager* rig = w.world.CreateObject("Rig").AddComponent<CameraManager>();
+  rig->PositionsIndexs.push_back(&w.world.CreateObject("Preset0", &rig->transform()).transform());
+  Player& player = w.FightingPlayer(Vec3(0.0f));
+  auto* capsule = player.gameObject().AddComponent<CapsuleCollider>();
+  capsule->center = Vec3(0.0f, 0.9f, 0.0f);
+  auto* body = player.gameObject().AddComponent<Rigidbody>();
+  body->SetUseGravity(false);
+  player._rigd = body;
+  player.cameraManager = rig;
+  w.world.touch().SetScreenSize({1080.0f, 1920.0f});
+  PrisonsP& p = w.Walker<PrisonsP>(Vec3(1.2f, 0.0f, 0.0f), [&](PrisonsP& q) { q.StopMoving(); });
+  player.StartMoving();
+  player.CheckRate = 100.0f;  // no timed search: only the one when he stops
+  player.CheckUpdate();
+  ASSERT_EQ(player.FocusEntities.Get(), &p);
+  player.animationEventRelay->OnPunch(1);
+  ASSERT_TRUE(player.IsFighting);
+
+  w.world.touch().QueueDown(0, {540.0f, 800.0f});
+  w.world.touch().QueueMove(0, {540.0f, 1800.0f});
+  bool walking = false;
+  for (int i = 0; i < 30 && !walking; ++i) {
+    w.Step();
+    walking = player.IsWalking;
+  }
+  ASSERT_TRUE(walking);
+  EXPECT_EQ(player.FocusEntities.Get(), nullptr);
+  EXPECT_FALSE(player.IsFighting);
+  EXPECT_FALSE(player.animator->GetBool("Punch"));
+  EXPECT_EQ(player.direction, Vec3(0.0f));
+  EXPECT_FALSE(p.IsPunched) << "let go in the same frame";
 }
 
 }  // namespace
