@@ -2,7 +2,7 @@
 set(character_fixtures tests/fixtures/characters)
 
 # Stand by the hall's loafer: the player grabs and punches him and collects the soap that bursts out
-# (none of the hall's loose soap lies on that path, so every bar carried came out of him).
+# (the path keeps clear of the soap crate, so every bar carried came out of him).
 cb_app_test(characters_punching_a_prisoner_fills_the_stack_with_his_soap
             ARGS run --world 0 --seconds 12 --input ${character_fixtures}/punch_for_soap.txt --dump-store
             EXPECT "\"Inventory_43001\": \"0_[1-9][0-9]*\"")
