@@ -7,13 +7,15 @@ cb_app_test(characters_punching_a_prisoner_fills_the_stack_with_his_soap
             ARGS run --world 0 --seconds 12 --input ${character_fixtures}/punch_for_soap.txt --dump-store
             EXPECT "\"Inventory_43001\": \"0_[1-9][0-9]*\"")
 
-# Punch the wing's loafer in front of the guard: busted, the carried soap is gone and the busted panel
-# comes up (its log line, shown with --verbose); the player stays put until TRY AGAIN.
+# Take the crate's ten bars (its pack is saved as given), then punch the wing's loafer in front of the
+# guard: busted, the carried soap is gone and the busted panel comes up (its log line, shown with
+# --verbose).
 cb_app_test(characters_punching_in_sight_of_the_guard_is_busted
-            ARGS run --world 0 --seconds 8.5 --input ${character_fixtures}/punch_and_get_busted.txt --dump-store --verbose
-            EXPECT "\"Inventory_43001\": \"\".*Busted")
+            ARGS run --world 0 --seconds 10 --input ${character_fixtures}/punch_and_get_busted.txt --dump-store --verbose
+            EXPECT "\"Inventory_43001\": \"\",[ \n]*\"ItemsPack_46001\": 1.*Busted")
 
-# TRY AGAIN on the busted panel: the player walks again and collects the hall's soap once more.
+# TRY AGAIN on the busted panel: the player walks again, to the hall's loafer, and punches soap out of
+# him into his emptied stack.
 cb_app_test(characters_try_again_after_a_bust_lets_the_player_walk_again
-            ARGS run --world 0 --seconds 14 --input ${character_fixtures}/busted_then_try_again.txt --dump-store --verbose
+            ARGS run --world 0 --seconds 20 --input ${character_fixtures}/busted_then_try_again.txt --dump-store --verbose
             EXPECT "\"Inventory_43001\": \"0_[1-9][0-9]*\".*Busted")
