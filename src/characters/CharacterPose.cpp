@@ -39,6 +39,7 @@ CharacterPose::Pose CharacterPose::PoseOf(const Animator& a) {
     Pose pose;
   };
   static const Entry table[] = {{"Walk", Pose::Walk}, {"Run", Pose::Run},       {"Punch", Pose::Punch},
+                                {"PunchCombo", Pose::Punch}, {"PunchFlurry", Pose::Punch},
                                 {"Dig", Pose::Dig},   {"Held", Pose::Held},     {"Hit", Pose::Hit},
                                 {"Fall", Pose::Fall}, {"GetUp", Pose::GetUp},   {"Busted", Pose::Busted}};
   for (const Entry& e : table)
@@ -76,7 +77,7 @@ void CharacterPose::LateUpdate() {
       lean = pose_ == Pose::Run ? 12.0f : 3.0f;
       break;
     }
-    case Pose::Punch: {  // right jab, left jab: each arm shoots forward in its half of the clip
+    case Pose::Punch: {  // right jab, left jab: each arm shoots forward in its half of the clip (combos and flurries alike)
       const float jab = std::sin(std::fmod(t * 2.0f, 1.0f) * math::PI);
       if (t < 0.5f) armR = -95.0f * jab, armL = -30.0f;
       else armL = -95.0f * jab, armR = -30.0f;
