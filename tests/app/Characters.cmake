@@ -19,3 +19,16 @@ cb_app_test(characters_punching_in_sight_of_the_guard_is_busted
 cb_app_test(characters_try_again_after_a_bust_lets_the_player_walk_again
             ARGS run --world 0 --seconds 20 --input ${character_fixtures}/busted_then_try_again.txt --dump-store --verbose
             EXPECT "\"Inventory_43001\": \"0_[1-9][0-9]*\".*Busted")
+
+# Carrying 25 bars, stand on the fighter's pad: all 25 fly into him and his remaining price is saved
+# as 0.
+cb_app_test(characters_the_fighter_is_hired_on_his_pad
+            ARGS run --world 0 --seconds 14 --fill-store ${character_fixtures}/carrying_25_soap.json
+                 --input ${character_fixtures}/hire_the_fighter.txt --dump-store
+            EXPECT "\"Inventory_43001\": \"\",.*\"TraderCount_13001\": 0")
+
+# On a save where he was paid all but 5 bars before, the next start asks only for those 5.
+cb_app_test(characters_the_fighter_asks_only_for_what_is_left_of_his_price
+            ARGS run --world 0 --seconds 14 --fill-store ${character_fixtures}/fighter_partly_paid.json
+                 --input ${character_fixtures}/hire_the_fighter.txt --dump-store
+            EXPECT "\"Inventory_43001\": \"0_20\",.*\"TraderCount_13001\": 0")
