@@ -8,6 +8,8 @@
 #include "items/Hammer.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "walls/WallsFixture.h"
 
 namespace cb {
@@ -165,6 +167,18 @@ TEST(PlayerHammer, TheSavedFlagPutsAHammerInTheHandOnTheFirstFrame) {
 
 TEST(PlayerDigging, OnlyWhileStandingWithAHammerAndWalkingOffDropsTheWall) {
   DigWorld w;
+  // A body, a camera preset and a screen, so that a held finger really walks the character.
+  CameraManager* rig = w.world.CreateObject("rig").AddComponent<CameraManager>();
+  rig->PositionsIndexs.push_back(&w.world.CreateObject("preset", &rig->transform()).transform());
+  w.player.gameObject().AddComponent<CapsuleCollider>()->center = Vec3(0.0f, 0.9f, 0.0f);
+  auto* body = w.player.gameObject().AddComponent<Rigidbody>();
+  body->SetUseGravity(false);
+  body->SetConstraints(Rigidbody::FREEZE_POSITION_Y | Rigidbody::FREEZE_ROTATION);
+  w.player._rigd = body;
+  w.player.cameraManager = rig;
+  w.world.touch().SetScreenSize({1080.0f, 1920.0f});
+  w.player.maxLenght = 1.0f;  // the game's joystick: a 110-pixel drag is full speed
+  w.player.v_Sensitivity = 10.0f;
   w.Start();
   WallHandler& wall = w.WallInFront(5);
   EXPECT_EQ(w.player.currentDiggingWallHandler, nullptr);  // no hammer
@@ -173,17 +187,21 @@ TEST(PlayerDigging, OnlyWhileStandingWithAHammerAndWalkingOffDropsTheWall) {
   ASSERT_EQ(w.player.currentDiggingWallHandler, &wall);
   EXPECT_TRUE(static_cast<bool>(wall.OnWallDestroyed));
 
-  w.player.IsWalking = true;  // the character walks off
-  w.Frames(1);
+  // Hold a drag that walks the character into the wall: walking, even against it, is no digging.
+  w.world.touch().QueueDown(0, {540.0f, 900.0f});
+  w.world.touch().QueueMove(0, {740.0f, 900.0f});
+  w.Frames(3);
+  ASSERT_TRUE(w.player.IsWalking);
   EXPECT_EQ(w.player.currentDiggingWallHandler, nullptr);
   EXPECT_FALSE(static_cast<bool>(wall.OnWallDestroyed));
   EXPECT_EQ(w.player.direction, Vec3(0.0f));
   w.Seconds(0.3f);
   EXPECT_EQ(w.player.currentDiggingWallHandler, nullptr);  // no search while walking
 
-  w.player.IsWalking = false;
-  w.Seconds(0.2f);
-  EXPECT_EQ(w.player.currentDiggingWallHandler, &wall);
+  w.world.touch().QueueUp(0, {740.0f, 900.0f});
+  w.Seconds(0.3f);
+  EXPECT_FALSE(w.player.IsWalking);
+  EXPECT_EQ(w.player.currentDiggingWallHandler, &wall);  // standing at the wall again
   // A wall whose callback another digger took since still ends the digging when it falls.
   wall.OnWallDestroyed = [] {};
   wall.DoDestroy();
