@@ -113,9 +113,7 @@ TEST(PlayerHammer, ABustThatEmptiesTheStackLeavesTheHandEmpty) {
   w.Start();
   ASSERT_TRUE(w.player.IsPickingAHammer);
   w.Frames(1);
-  // What a bust does to the stack and the hand, in its order.
-  w.inv.PopItem();
-  w.player.BrokeHammer();
+  w.player.OnBusted(nullptr);  // empties the stack, then breaks the hammer in hand
   EXPECT_FALSE(w.player.IsPickingAHammer);
   EXPECT_FALSE(w.inHand.gameObject().activeSelf());
   EXPECT_EQ(w.Stored(), 0);
