@@ -1,8 +1,24 @@
 #include "basketball/BasketballTypes.h"
 
+#include "basketball/BallThrower.h"
+#include "basketball/Basket.h"
+#include "basketball/BasketCollector.h"
+#include "basketball/BasketEnemey.h"
+#include "basketball/BasketGoal.h"
+#include "basketball/BasketManager.h"
+#include "basketball/BasketThrower.h"
+
 namespace cb {
 
 // Touch each type's StaticType() here so the scene loader can find it by name.
-void RegisterBasketballTypes() {}
+void RegisterBasketballTypes() {
+  Basket::StaticType();
+  BasketGoal::StaticType();
+  BasketManager::StaticType();
+  BasketCollector::StaticType();
+  BallThrower::StaticType();
+  BasketThrower::StaticType();
+  BasketEnemey::StaticType();
+}
 
 }  // namespace cb
