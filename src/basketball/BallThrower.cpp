@@ -52,6 +52,13 @@ void BallThrower::OnDisable() {
   releaseHandle_ = {};
 }
 
+void BallThrower::Start() {
+  OnFirstFrame();
+  currentSoap = 0;
+  ShowSoap();
+  TakeBall();
+}
+
 void BallThrower::Update() {
   idleTime += world().time().deltaTime;
   if (currentBasket) {

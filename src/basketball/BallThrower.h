@@ -49,10 +49,12 @@ class BallThrower : public Entitie {
 
   void OnEnable() override;
   void OnDisable() override;
+  void Start() override;
   void Update() override;
 
  protected:
   BallThrower() = default;
+  virtual void OnFirstFrame() {}                // before the label is first shown
   virtual void OnBallTaken(Basket& ball) {}     // the new ball is in his hand
   virtual void OnBallLaunched(Basket& ball) {}  // the ball has left his hand on its way to the hoop
   virtual void OnReleaseDone() {}               // after the next ball was asked for

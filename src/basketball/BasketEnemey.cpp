@@ -2,6 +2,7 @@
 
 #include "basketball/Basket.h"
 #include "basketball/BasketCollector.h"
+#include "basketball/BasketCollectorEnemey.h"
 #include "basketball/BasketThrower.h"
 #include "basketball/ThrownBalls.h"
 #include "items/ItemPref.h"
@@ -12,7 +13,9 @@ namespace cb {
 CB_DEFINE_COMPONENT(BasketEnemey)
 
 void BasketEnemey::Reflect(TypeBuilder<BasketEnemey>& t) {
-  t.Field("m_BasketThrower", &BasketEnemey::m_BasketThrower).Field("SoapPerGoal", &BasketEnemey::SoapPerGoal);
+  t.Field("m_BasketThrower", &BasketEnemey::m_BasketThrower)
+      .Field("basketCollectorEnemey", &BasketEnemey::basketCollectorEnemey)
+      .Field("SoapPerGoal", &BasketEnemey::SoapPerGoal);
 }
 
 void BasketEnemey::OnGoal() {
@@ -25,6 +28,13 @@ void BasketEnemey::OnBallLaunched(Basket& ball) {
   if (ItemPref* pickup = ball.itemPref.Get()) ThrownBalls::Add(*pickup);
 }
 
-void BasketEnemey::OnReleaseDone() {}
+void BasketEnemey::OnReleaseDone() {
+  // More than half the rack empty: the carrier goes to fetch the thrown balls.
+  const BasketCollector* rack = basketCollector.Get();
+  BasketCollectorEnemey* carrier = basketCollectorEnemey.Get();
+  if (!rack || !carrier || rack->remainingCount() <= rack->Count() / 2) return;
+  carrier->StartMoving();
+  carrier->isCollecting = true;
+}
 
 }  // namespace cb

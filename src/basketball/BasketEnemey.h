@@ -7,12 +7,14 @@
 
 namespace cb {
 
+class BasketCollectorEnemey;
 class BasketThrower;
 
 class BasketEnemey : public BallThrower {
   CB_COMPONENT(BasketEnemey, BallThrower)
  public:
   Ref<BasketThrower> m_BasketThrower;  // the player's thrower whose stack he depletes
+  Ref<BasketCollectorEnemey> basketCollectorEnemey;  // the ball carrier he sends out
   int SoapPerGoal = 2;                 // added to his own count per goal
 
   void OnGoal() override;

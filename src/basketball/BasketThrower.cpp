@@ -5,6 +5,7 @@
 #include "items/StackerHandler.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
+#include "stations/UpgradeManager.h"
 
 namespace cb {
 
@@ -13,6 +14,7 @@ CB_DEFINE_COMPONENT(BasketThrower)
 void BasketThrower::Reflect(TypeBuilder<BasketThrower>& t) {
   t.Field("itemPref_Basket", &BasketThrower::itemPref_Basket)
       .Field("stackerHandler", &BasketThrower::stackerHandler)
+      .Field("upgradeElements", &BasketThrower::upgradeElements)
       .Field("SoapPerGoal", &BasketThrower::SoapPerGoal)
       .Method("DownScore", &BasketThrower::DownScore)
       .Method("SetIdleDurationX", &BasketThrower::SetIdleDurationX)
@@ -29,6 +31,13 @@ void BasketThrower::OnDisable() {
   if (StackerHandler* stack = stackerHandler.Get()) stack->OnStackChanged.Remove(stackHandle_);
   stackHandle_ = {};
   BallThrower::OnDisable();
+}
+
+void BasketThrower::OnFirstFrame() {
+  UpgradeManager* registry = UpgradeManager::Instance;
+  if (!registry) return;
+  for (UpgradeElement& element : upgradeElements) registry->AddUpgradeElement(element.ID, element, this);
+  registry->OnDoUpdate();  // applies the bought levels through their action lists
 }
 
 void BasketThrower::OnBallTaken(Basket& ball) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "basketball/BallThrower.h"
+#include "stations/UpgradeElement.h"
 
 namespace cb {
 
@@ -16,6 +17,7 @@ class BasketThrower : public BallThrower {
  public:
   Ref<ItemPref> itemPref_Basket;          // the reward pick-up (soap) added per goal
   Ref<StackerHandler> stackerHandler;     // his stack of reward pick-ups
+  std::vector<UpgradeElement> upgradeElements;  // his upgrade tracks (their levels call the setters)
   int SoapPerGoal = 2;                    // kept for the designer; every goal adds exactly one pick-up
 
   void OnGoal() override;
@@ -28,6 +30,7 @@ class BasketThrower : public BallThrower {
   void OnDisable() override;
 
  protected:
+  void OnFirstFrame() override;
   void OnBallTaken(Basket& ball) override;
   void OnBallLaunched(Basket& ball) override;
 

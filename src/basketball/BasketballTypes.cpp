@@ -3,6 +3,7 @@
 #include "basketball/BallThrower.h"
 #include "basketball/Basket.h"
 #include "basketball/BasketCollector.h"
+#include "basketball/BasketCollectorEnemey.h"
 #include "basketball/BasketEnemey.h"
 #include "basketball/BasketGoal.h"
 #include "basketball/BasketManager.h"
@@ -19,6 +20,7 @@ void RegisterBasketballTypes() {
   BallThrower::StaticType();
   BasketThrower::StaticType();
   BasketEnemey::StaticType();
+  BasketCollectorEnemey::StaticType();
 }
 
 }  // namespace cb
