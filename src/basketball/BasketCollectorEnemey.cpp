@@ -54,6 +54,7 @@ void BasketCollectorEnemey::OnItemRecieved(Items* item) {
 
 void BasketCollectorEnemey::OnStart() {
   StartPosition = transform().position();
+  WorldDestination = StartPosition;  // sent out with nothing listed yet, he stays where he is
   StopMoving();
 }
 
@@ -72,10 +73,10 @@ void BasketCollectorEnemey::Route() {
       next = p;
       break;
     }
-  // With an empty rack nobody throws, so no ball will be listed again: what he carries goes to the
-  // rack now instead of staying with him for good.
+  // He heads for the rack as soon as he carries enough to fill it, also when the ball that made it
+  // enough was the last one listed. And with an empty rack nobody throws, so no ball will be listed
+  // again: what he carries goes to the rack now instead of staying with him for good.
   const bool nothingToFetch = !next && rack->currentCollecting == 0 && CarriedBalls() > 0;
-  if (basketsThrowed.empty() && !nothingToFetch) return;
   if (countNeeded() <= 0 || nothingToFetch) {
     isCollecting = false;
     isRefilling = true;
@@ -83,6 +84,7 @@ void BasketCollectorEnemey::Route() {
     OnDirty = true;
     return;
   }
+  if (basketsThrowed.empty()) return;
   if (next) WorldDestination = next->transform().position();
   OnDirty = true;
 }

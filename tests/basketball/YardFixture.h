@@ -8,12 +8,17 @@
 #include "basketball/Basket.h"
 #include "basketball/BasketCollector.h"
 #include "basketball/BasketEnemey.h"
+#include "basketball/BasketCollectorEnemey.h"
 #include "basketball/BasketGoal.h"
 #include "basketball/BasketManager.h"
 #include "basketball/BasketThrower.h"
 #include "items/ItemPref.h"
 #include "items/ItemsFixture.h"
 #include "items/StackerHandler.h"
+#include "characters/AIGlobaleManager.h"
+#include "characters/AIWalkebelPoint.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -144,6 +149,48 @@ struct YardWorld : ItemsWorld {
     }
     world.EndConstruction();
     return *t;
+  }
+
+  // The ball carrier at home at `at`, with his stack and the navigation floor and walk point he needs.
+  BasketCollectorEnemey& MakeCarrier(BasketCollector& rack, const Vec3& at) {
+    world.BeginConstruction();
+    GameObject& nav = world.CreateObject("yard floor");
+    nav.AddComponent<NavMeshSurface>()->size = Vec3(40.0f, 8.0f, 40.0f);
+    world.CreateObject("ai").AddComponent<AIGlobaleManager>();
+    GameObject& point = world.CreateObject("walk point");
+    point.transform().SetPosition(at);
+    point.AddComponent<AIWalkebelPoint>()->walkLayer = 5;
+    GameObject& g = world.CreateObject("carrier");
+    g.transform().SetPosition(at);
+    g.AddComponent<NavMeshAgent>();
+    GameObject& hand = world.CreateObject("hand", &g.transform());
+    hand.transform().SetLocalPosition(Vec3(0.0f, 1.2f, 0.3f));
+    GameObject& back = world.CreateObject("back", &g.transform());
+    Inventory* inv = back.AddComponent<Inventory>();
+    inv->Pivot = &world.CreateObject("pivot", &back.transform()).transform();
+    BasketCollectorEnemey* c = g.AddComponent<BasketCollectorEnemey>();
+    c->walkingLayer = 5;
+    c->fromTrans = &hand.transform();
+    c->m_inventory = inv;
+    c->currency = templates[BALL];
+    c->basketCollectorP = &rack;
+    c->EnemeyHanderMask = LayerMask{1u << 2};
+    if (!rack.aiRefillPoint) {
+      GameObject& refill = world.CreateObject("refill", &rack.transform());
+      refill.transform().SetLocalPosition(Vec3(0.0f, 0.0f, -1.0f));
+      rack.aiRefillPoint = &refill.transform();
+    }
+    world.EndConstruction();
+    return *c;
+  }
+
+  // A ball the rival threw, lying at `at` and ready to be collected.
+  ItemPref& ThrownBall(const Vec3& at) {
+    Basket& b = MakeBall(at);
+    b.rigid->SetIsKinematic(false);
+    b.itemPref->activeDuration = 0.0f;
+    ThrownBalls::Add(*b.itemPref);
+    return *b.itemPref;
   }
 
   template <class T>
