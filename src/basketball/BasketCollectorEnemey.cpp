@@ -42,6 +42,9 @@ int BasketCollectorEnemey::countNeeded() const {
 }
 
 void BasketCollectorEnemey::StartMission() {
+  // Once on his way to the rack or unloading there he finishes that first: sent out again then, he
+  // would head for the rack once more after unloading and never reach it from home.
+  if (isRefilling || paidProcess) return;
   StartMoving();
   isCollecting = true;
 }
@@ -66,7 +69,7 @@ void BasketCollectorEnemey::OnUpdate() {
 
 void BasketCollectorEnemey::Route() {
   BasketCollector* rack = basketCollectorP.Get();
-  if (isRefilling || !isCollecting || !rack || rack->IsFull()) return;
+  if (isRefilling || paidProcess || !isCollecting || !rack || rack->IsFull()) return;
   const ItemPref* next = nullptr;
   for (const Ref<ItemPref>& r : basketsThrowed)
     if (const ItemPref* p = r.Get(); p && !p->OnPickedUp) {

@@ -44,7 +44,7 @@ class BasketCollectorEnemey : public AIEntitie {
   int countNeeded() const;
   int CarriedBalls() const;  // 0 when he carries none
 
-  void StartMission();  // sent out to gather
+  void StartMission();  // sent out to gather; ignored while he heads for the rack or unloads there
   void OnItemRecieved(Items* item) override;
 
   void OnStart() override;

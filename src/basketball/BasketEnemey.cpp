@@ -33,8 +33,7 @@ void BasketEnemey::OnReleaseDone() {
   const BasketCollector* rack = basketCollector.Get();
   BasketCollectorEnemey* carrier = basketCollectorEnemey.Get();
   if (!rack || !carrier || rack->remainingCount() <= rack->Count() / 2) return;
-  carrier->StartMoving();
-  carrier->isCollecting = true;
+  carrier->StartMission();
 }
 
 }  // namespace cb

@@ -44,7 +44,10 @@ TEST(BasketCollectorEnemey, FetchesTheThrownBallsRefillsTheRackAndWalksHome) {
   EXPECT_EQ(y.Carried(), 4);
   EXPECT_LE(Flat(y.carrier.transform().position(), y.rack.aiRefillPoint->position()), 0.5f);
 
-  // One ball every 0.1 s, each place reserved at once and shown when its flight lands.
+  // One ball every 0.1 s, each place reserved at once and shown when its flight lands. The rival,
+  // seeing the rack low, sends him out again meanwhile: he finishes his round first.
+  y.Frames(1);
+  y.carrier.StartMission();
   y.Seconds(0.45f);
   EXPECT_EQ(y.rack.currentCollecting, 6);
   EXPECT_EQ(y.Carried(), 0);
@@ -54,6 +57,7 @@ TEST(BasketCollectorEnemey, FetchesTheThrownBallsRefillsTheRackAndWalksHome) {
   EXPECT_EQ(y.rack.collectingCount_Text->text, "6");
   y.Seconds(20.0f);
   EXPECT_LT(Flat(y.carrier.transform().position(), y.home), 0.6f);
+  EXPECT_FALSE(y.carrier.isRefilling);
   EXPECT_TRUE(ThrownBalls::list.empty());
 }
 
