@@ -16,6 +16,7 @@
 #include "platform/data/Diagnostics.h"
 #include "platform/data/SceneManager.h"
 #include "platform/scene/World.h"
+#include "platform/store/MemoryStore.h"
 #include "player/Player.h"
 #include "player/TriggerArea.h"
 
@@ -25,18 +26,21 @@ namespace {
 constexpr float DT = 1.0f / 60.0f;
 constexpr int BALL = 2;
 
+WorldConfig World1Config(std::unique_ptr<Store> store) {
+  WorldConfig c;
+  c.dataRoot = CB_SOURCE_DIR "/data";
+  c.store = std::move(store);
+  return c;
+}
+
 struct World1Yard {
-  World world{[] {
-    WorldConfig c;
-    c.dataRoot = CB_SOURCE_DIR "/data";
-    return c;
-  }()};
+  World world;
   Player* player = nullptr;
   BasketCollector* rack = nullptr;
   BasketThrower* mine = nullptr;
   BasketCollectorEnemey* carrier = nullptr;
 
-  World1Yard() {
+  explicit World1Yard(std::unique_ptr<Store> store = nullptr) : world(World1Config(std::move(store))) {
     RegisterGameTypes();
     Diagnostics faults;
     world.GetSystem<SceneManager>().LoadSceneNow(0, faults);
@@ -78,6 +82,7 @@ struct World1Yard {
 TEST(World1Yard, FiveMinutesOfPlayKeepEveryBallAndPaySoapForGoals) {
   World1Yard y;
   ASSERT_TRUE(y.player && y.rack && y.mine && y.carrier);
+  for (int f = 0; f < 60; ++f) y.world.Step(DT);  // the stored level loads and resets the run
   y.player->StartMoving();
   y.player->transform().SetPosition(Vec3(0.0f, 0.0f, 23.0f));  // just inside the yard's gate
   y.world.Step(DT);
@@ -115,6 +120,16 @@ TEST(World1Yard, FiveMinutesOfPlayKeepEveryBallAndPaySoapForGoals) {
   EXPECT_GT(soapCollected, 3);    // goals of his thrower turned into soap on his back
   EXPECT_GT(carrierTrips, 0);     // the ball boy went out for the rival's balls
   EXPECT_TRUE(ThrownBalls::list.size() <= 6u);
+}
+
+TEST(World1Yard, BoughtThrowerLevelsQuickenAndSteadyHisThrows) {
+  auto store = std::make_unique<MemoryStore>();
+  store->SetInt("UpgradeElement_45101", 2);
+  World1Yard y(std::move(store));
+  ASSERT_TRUE(y.mine);
+  for (int f = 0; f < 60; ++f) y.world.Step(DT);
+  EXPECT_EQ(y.mine->m_IdleDuration, Vec2(1.6f, 3.0f));
+  EXPECT_FLOAT_EQ(y.mine->RangeFault, 1.0f);
 }
 
 }  // namespace
