@@ -8,6 +8,7 @@
 #include "basketball/BasketGoal.h"
 #include "basketball/BasketManager.h"
 #include "basketball/BasketThrower.h"
+#include "basketball/ChainSwing.h"
 
 namespace cb {
 
@@ -21,6 +22,7 @@ void RegisterBasketballTypes() {
   BasketThrower::StaticType();
   BasketEnemey::StaticType();
   BasketCollectorEnemey::StaticType();
+  ChainSwing::StaticType();
 }
 
 }  // namespace cb
