@@ -8,6 +8,7 @@
 #include "basketball/BasketGoal.h"
 #include "basketball/BasketManager.h"
 #include "basketball/BasketThrower.h"
+#include "basketball/ChainBall.h"
 #include "basketball/ChainSwing.h"
 
 namespace cb {
@@ -22,6 +23,7 @@ void RegisterBasketballTypes() {
   BasketThrower::StaticType();
   BasketEnemey::StaticType();
   BasketCollectorEnemey::StaticType();
+  ChainBall::StaticType();
   ChainSwing::StaticType();
 }
 

@@ -1,8 +1,12 @@
 // The yard's chain ball: it swings on its chain as a pendulum, fast at the bottom and still at the ends,
-// and a body in its way is knocked aside while the ball keeps its swing.
+// a body in its way is knocked aside while the ball keeps its swing, and a prisoner it hits falls over
+// unless it only rests against him or he is busy.
 #include <gtest/gtest.h>
 
+#include "basketball/ChainBall.h"
 #include "basketball/ChainSwing.h"
+#include "characters/PrisonsP.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "basketball/YardFixture.h"
 
 namespace cb {
@@ -29,6 +33,7 @@ struct ChainYard : YardWorld {
     swing->anchor = &post.transform();
     swing->swingAngle = 40.0f;
     swing->swingPeriod = 3.0f;
+    ball.AddComponent<ChainBall>();
     world.EndConstruction();
   }
   Vec3 Ball() const { return body->transform().position(); }
@@ -65,6 +70,54 @@ TEST(ChainSwing, KnocksABodyInItsWayAsideAndKeepsSwinging) {
   EXPECT_GT(std::abs(crate.transform().position().z - 11.2f), 0.5f);  // shoved off
   EXPECT_NEAR(glm::distance(y.Ball(), Vec3(0.0f, 4.0f, 10.0f)), 3.0f, 0.05f);
   EXPECT_NEAR(y.Ball().z, 10.0f, 0.1f);
+}
+
+// A prisoner as the walker body makes him: a trigger capsule, dropping soap when he falls.
+PrisonsP& Prisoner(YardWorld& w, const Vec3& at) {
+  w.world.BeginConstruction();
+  GameObject& g = w.world.CreateObject("prisoner");
+  g.transform().SetPosition(at);
+  CapsuleCollider* body = g.AddComponent<CapsuleCollider>();
+  body->isTrigger = true;
+  body->radius = 0.4f;
+  body->height = 1.8f;
+  body->center = Vec3(0.0f, 0.9f, 0.0f);
+  PrisonsP* p = g.AddComponent<PrisonsP>();
+  p->itemPref = w.soapTemplate;
+  w.world.EndConstruction();
+  return *p;
+}
+
+int SoapLying(const YardWorld& w) {
+  int n = 0;
+  for (ItemPref* p : w.world.FindObjectsOfType<ItemPref>()) n += p->item && p->item->ID == 0;
+  return n;
+}
+
+TEST(ChainBall, KnocksOverAPrisonerItSwingsIntoButNotOneItRestsAgainstOrWhoIsDown) {
+  {  // in the way of the swing
+    ChainYard y;
+    PrisonsP& prisoner = Prisoner(y, Vec3(0.0f, 0.0f, 9.0f));
+    y.Seconds(1.0f);
+    EXPECT_TRUE(prisoner.IsFall);
+    EXPECT_EQ(SoapLying(y), 2);
+  }
+  {  // already down when the ball comes
+    ChainYard y;
+    PrisonsP& prisoner = Prisoner(y, Vec3(0.0f, 0.0f, 9.0f));
+    prisoner.IsFall = true;
+    y.Seconds(1.0f);
+    EXPECT_EQ(SoapLying(y), 0);
+  }
+  {  // a ball at rest, no swing, standing in him
+    ChainYard y;
+    y.swing->SetEnabled(false);
+    y.world.Step(test::DT);
+    PrisonsP& prisoner = Prisoner(y, Vec3(0.0f, 0.0f, 10.0f));
+    y.Seconds(1.0f);
+    EXPECT_FALSE(prisoner.IsFall);
+    EXPECT_EQ(SoapLying(y), 0);
+  }
 }
 
 }  // namespace
