@@ -16,7 +16,7 @@
 #include "platform/anim/AnimatorController.h"  // animator controller files are checked by their own reader
 #include "flow/GameTypes.h"
 #include "platform/data/BuildSettings.h"
-#include "platform/data/DataPath.h"
+#include "platform/core/DataPath.h"
 #include "platform/data/SceneManager.h"
 #include "platform/scene/World.h"
 

@@ -15,7 +15,7 @@
 #include "app/Commands.h"
 #include "app/DataFolder.h"
 #include "flow/GameTypes.h"
-#include "platform/data/DataPath.h"
+#include "platform/core/DataPath.h"
 #include "platform/data/InputScript.h"
 #include "platform/data/SceneManager.h"
 #include "platform/scene/World.h"

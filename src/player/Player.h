@@ -92,6 +92,9 @@ class Player : public Entitie, public IHammerUse {
   // Flies `soapCount` items of `itemPref`'s kind from this character to `to` (its receiver) and takes
   // them off the stack; false, with nothing done, when fewer are carried or a show point is on screen.
   bool GetSoap(Entitie* to, int soapCount, Items* itemPref, std::function<void()> OnCompleteCallBack);
+  // The coin wallet's item (CoinsManager::walletItem) is paid from the balance instead of the stack.
+  bool PayFromWallet(class CoinsManager& wallet, Entitie* to, int soapCount, const Items& itemPref,
+                     std::function<void()> OnCompleteCallBack);
   bool GetSoapId(int soapCount);         // pays `soapCount` of kind 0 at once, without a flight
   int CheckBalance(int index, bool force);  // carried count of kind `index`; -1 when none
   void OnItemRecieved(Items* item) override;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "camera/CameraManager.h"
+#include "coins/CoinsManager.h"
 #include "flow/GameManager.h"
 #include "items/Inventory.h"
 #include "items/ItemPref.h"
@@ -109,6 +110,8 @@ void Player::OnItemRecieved(Items* item) {
 
 bool Player::GetSoap(Entitie* to, int soapCount, Items* itemPref, std::function<void()> OnCompleteCallBack) {
   if (!to || !itemPref) return false;
+  if (CoinsManager* wallet = CoinsManager::Instance; wallet && wallet->PaysFor(itemPref->ID))
+    return PayFromWallet(*wallet, to, soapCount, *itemPref, std::move(OnCompleteCallBack));
   // Counted afresh: two stations drawing in the same frame must not fly more than is carried.
   if (CheckBalance(itemPref->ID, true) < soapCount) return false;
   const CameraManager* rig = cameraManager ? cameraManager.Get() : CameraManager::Instance;
@@ -118,6 +121,19 @@ bool Player::GetSoap(Entitie* to, int soapCount, Items* itemPref, std::function<
   flights->DoTransfers(HandOverPoint(*this), HandOverPoint(*to), *itemPref, soapCount, to, std::move(OnCompleteCallBack));
   if (Inventory* inv = m_inventory.Get())
     for (int i = 0; i < soapCount; ++i) inv->PopItem(itemPref->ID);
+  return true;
+}
+
+// The wallet's item is paid from the coin balance: the coins fly from the character as items would.
+bool Player::PayFromWallet(CoinsManager& wallet, Entitie* to, int soapCount, const Items& itemPref,
+                           std::function<void()> OnCompleteCallBack) {
+  if (soapCount < 0 || wallet.Coins() < soapCount) return false;
+  const CameraManager* rig = cameraManager ? cameraManager.Get() : CameraManager::Instance;
+  if (rig && rig->showedPoint) return false;
+  TransferManager* flights = TransferManager::Instance;
+  if (!flights) return false;
+  flights->DoTransfers(HandOverPoint(*this), HandOverPoint(*to), itemPref, soapCount, to, std::move(OnCompleteCallBack));
+  wallet.RemoveCoins(soapCount);
   return true;
 }
 

@@ -1,12 +1,15 @@
 #include "stations/StationsTypes.h"
 
+#include "stations/CoinsTrader.h"
 #include "stations/HideShowHandler.h"
 #include "stations/IncomeRoom.h"
 #include "stations/LockStateHandler.h"
 #include "stations/PassiveIncomeRoom.h"
 #include "stations/PrisonCell.h"
+#include "stations/PrisonTrader.h"
 #include "stations/S_PassiveIncomeRoom.h"
 #include "stations/Shower.h"
+#include "stations/SoapTrader.h"
 #include "stations/Toilet.h"
 
 namespace cb {
@@ -21,6 +24,9 @@ void RegisterStationsTypes() {
   Shower::StaticType();
   Toilet::StaticType();
   S_PassiveIncomeRoom::StaticType();
+  CoinsTrader::StaticType();
+  PrisonTrader::StaticType();
+  SoapTrader::StaticType();
 }
 
 }  // namespace cb

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>  // build.json is JSON
 
-#include "platform/data/DataPath.h"
+#include "platform/core/DataPath.h"
 
 namespace cb {
 

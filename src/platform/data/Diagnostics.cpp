@@ -5,7 +5,7 @@
 namespace cb {
 
 std::string Fault::ToString() const {
-  return file + ": " + (pointer.empty() ? std::string("/") : pointer) + ": " + message;
+  return FaultLine(file, pointer, message);
 }
 
 void Diagnostics::Add(std::string file, std::string pointer, std::string message) {
@@ -25,21 +25,6 @@ std::vector<std::string> Diagnostics::Lines() const {
   out.reserve(faults_.size());
   for (const Fault& f : faults_) out.push_back(f.ToString());
   return out;
-}
-
-std::string JsonPointer(std::string_view base, std::string_view key) {
-  std::string out(base);
-  out += '/';
-  for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
-
-std::string JsonPointer(std::string_view base, std::size_t index) {
-  return std::string(base) + "/" + std::to_string(index);
 }
 
 std::string JsonSyntaxMessage(std::string_view readerMessage) {

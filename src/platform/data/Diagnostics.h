@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/FaultText.h"  // JsonPointer, Quote
+
 namespace cb {
 
 struct Fault {
@@ -29,10 +31,6 @@ class Diagnostics {
  private:
   std::vector<Fault> faults_;
 };
-
-// Appends one key or index to a JSON pointer, escaping '~' and '/'.
-std::string JsonPointer(std::string_view base, std::string_view key);
-std::string JsonPointer(std::string_view base, std::size_t index);
 
 // "invalid JSON: ..." from the JSON reader's exception text, without its "[json.exception...] " tag.
 std::string JsonSyntaxMessage(std::string_view readerMessage);

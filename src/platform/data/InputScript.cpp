@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/data/DataPath.h"
+#include "platform/core/DataPath.h"
 #include "platform/services/TouchInput.h"
 
 namespace cb {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
-#include "platform/data/DataPath.h"
+#include "platform/core/DataPath.h"
 #include "platform/scene/World.h"
 
 namespace cb {

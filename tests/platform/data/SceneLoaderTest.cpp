@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/data/DataPath.h"
+#include "platform/core/DataPath.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/SceneManager.h"
 #include "platform/scene/TypeInfo.h"
@@ -229,6 +229,7 @@ TEST_F(SceneLoaderTest, ActionListsCallMethodsWithTheirArguments) {
   Load(R"({"objects": [
     {"id": "a", "name": "A", "components": [{"type": "Probe", "label": "a", "onPoke": [
         {"target": "@b:Probe", "method": "Add", "args": [5]},
+        {"target": "@b:Probe", "method": "Add", "args": [3.0]},
         {"target": "@b", "method": "Point", "args": ["@a"]},
         {"target": "@b:Probe", "method": "Poke"},
         {"target": "@c", "method": "SetActive", "args": [false]}]}]},
@@ -237,9 +238,9 @@ TEST_F(SceneLoaderTest, ActionListsCallMethodsWithTheirArguments) {
   auto* a = Find("A").GetComponent<Probe>();
   auto* b = Find("B").GetComponent<Probe>();
   GameObject& c = Find("C");
-  ASSERT_EQ(a->onPoke.size(), 4u);
+  ASSERT_EQ(a->onPoke.size(), 5u);
   a->onPoke.Invoke();
-  EXPECT_EQ(b->counter, 6);
+  EXPECT_EQ(b->counter, 9);  // 3.0 is a whole number for an int argument, as for an int field
   EXPECT_EQ(b->otherProbe.Get(), a);  // "@b" alone binds to its first component with the method
   EXPECT_FALSE(c.activeSelf());
 }
@@ -289,7 +290,7 @@ TEST_F(SceneLoaderTest, EachMalformedFileReportsItsFault) {
       {"unknown method", R"([{"id": "a", "components": [{"type": "Probe", "onPoke": [{"target": "@a:Probe", "method": "Pok"}]}]}])",
        "scene.json: /objects/0/components/0/onPoke/0/method: 'Probe' has no method 'Pok' (it has: Poke, Add, Point)"},
       {"argument of the wrong kind", R"([{"id": "a", "components": [{"type": "Probe", "onPoke": [{"target": "@a:Probe", "method": "Add", "args": ["x"]}]}]}])",
-       "scene.json: /objects/0/components/0/onPoke/0/args/0: 'Add' takes an integer, got text"},
+       "scene.json: /objects/0/components/0/onPoke/0/args/0: expected an integer, got text"},
       {"argument where none is taken", R"([{"id": "a", "components": [{"type": "Probe", "onPoke": [{"target": "@a:Probe", "method": "Poke", "args": [1]}]}]}])",
        "scene.json: /objects/0/components/0/onPoke/0/args: 'Poke' takes no argument, got 1"},
       {"missing argument", R"([{"id": "a", "components": [{"type": "Probe", "onPoke": [{"target": "@a:Probe", "method": "Point"}]}]}])",

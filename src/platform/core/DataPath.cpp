@@ -1,4 +1,4 @@
-#include "platform/data/DataPath.h"
+#include "platform/core/DataPath.h"
 
 #include <filesystem>
 #include <fstream>
