@@ -12,7 +12,7 @@
 #include "app/DataFolder.h"
 #include "app/DemoScene.h"
 #include "app/PlayWorld.h"
-#include "flow/GameTypes.h"
+#include "app/GameTypes.h"
 #include "platform/core/Log.h"
 #include "platform/data/InputScript.h"
 #include "platform/render/DrawList.h"

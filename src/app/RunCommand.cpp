@@ -14,7 +14,7 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/DataFolder.h"
-#include "flow/GameTypes.h"
+#include "app/GameTypes.h"
 #include "platform/core/DataPath.h"
 #include "platform/data/InputScript.h"
 #include "platform/data/SceneManager.h"
