@@ -9,8 +9,6 @@
 
 namespace cb {
 
-UIManager* UIManager::Instance = nullptr;
-CB_ON_WORLD_RESET([] { UIManager::Instance = nullptr; });
 
 CB_DEFINE_COMPONENT(UIManager)
 
@@ -63,10 +61,10 @@ std::string UIManager::MultiplicatorText(float mult) {
   return text;
 }
 
-void UIManager::Awake() { Instance = this; }
+void UIManager::Awake() { ClaimInstance(); }
 
 void UIManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void UIManager::reSetLevelIndex() {

@@ -9,6 +9,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "platform/scene/SingleInstance.h"
 #include "player/Entitie.h"
 #include "player/Interfaces.h"
 
@@ -24,10 +25,9 @@ struct Finger;
 template <class T>
 class TypeBuilder;
 
-class Player : public Entitie, public IHammerUse {
+class Player : public Entitie, public IHammerUse, public SingleInstance<Player> {
   CB_COMPONENT(Player, Entitie)
  public:
-  static Player* Instance;
 
   static constexpr const char* AS_MovementSpeed = "MovementSpeed";
   static constexpr const char* AS_Punch = "Punch";

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/core/Statics.h"
+#include "platform/scene/SingleInstance.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "support/Probe.h"
@@ -406,6 +407,27 @@ TEST(World, MakingAWorldResetsTheGamesStatics) {
   g_instanceCount = 5;
   World world;
   EXPECT_EQ(g_instanceCount, 0);
+}
+
+// A manager of the kind the game has one of.
+class Warden : public Component, public SingleInstance<Warden> {
+ public:
+  void Awake() override { ClaimInstance(); }
+  void OnDestroy() override { ReleaseInstance(); }
+};
+
+TEST(World, TheSingleInstanceIsTheLastToWakeAndGoesWithItOrWithItsWorld) {
+  World world;
+  Warden* first = world.CreateObject("first").AddComponent<Warden>();
+  Warden* second = world.CreateObject("second").AddComponent<Warden>();
+  EXPECT_EQ(Warden::Instance, second);
+  world.DestroyImmediate(first->gameObject());
+  EXPECT_EQ(Warden::Instance, second) << "an older copy going leaves the newer one";
+  world.DestroyImmediate(second->gameObject());
+  EXPECT_EQ(Warden::Instance, nullptr);
+  world.CreateObject("third").AddComponent<Warden>();
+  World next;
+  EXPECT_EQ(Warden::Instance, nullptr) << "a new world starts without one";
 }
 
 }  // namespace
