@@ -12,6 +12,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/scene/System.h"
+#include "platform/scene/SystemOrder.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace cb {
@@ -31,7 +32,7 @@ class PhysicsWorld : public System {
  public:
   explicit PhysicsWorld(World& world);
   ~PhysicsWorld() override;
-  int Order() const override { return 100; }
+  int Order() const override { return SystemOrder::PHYSICS; }
   void FixedStep(float fixedDelta) override;
 
   // -- 1. Settings
