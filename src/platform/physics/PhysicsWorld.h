@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/scene/LayerMask.h"
 #include "platform/scene/System.h"
 #include "platform/scene/SystemOrder.h"
-#include "platform/scene/TypeInfo.h"
 
 namespace cb {
 
