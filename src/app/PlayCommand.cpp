@@ -33,7 +33,6 @@ namespace cb::app {
 namespace {
 
 constexpr float MAX_FRAME_SECONDS = 0.1f;  // a stall counts as at most this, so bodies do not tunnel
-constexpr const char* FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 struct PlayOptions {
   int world = -1;  // -1: the world the store says
@@ -134,7 +133,7 @@ int PlayCommand(int argc, char** argv) {
     return 2;
   }
   render::Font font;
-  if (!font.Load(FONT_PATH, error)) {
+  if (!font.Load(DefaultFontFile(), error)) {
     std::fprintf(stderr, "cellblock play: %s (install fonts-dejavu-core: scripts/setup)\n", error.c_str());
     return 2;
   }
