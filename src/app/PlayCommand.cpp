@@ -44,7 +44,7 @@ struct PlayOptions {
   std::uint64_t seed = 1;
   std::string input;
   std::string screenshot;
-  int frames = 0;
+  long long frames = 0;
   std::vector<int> window{540, 960};
   std::vector<int> scriptScreen{1080, 1920};  // the screen an input script's pixels refer to
   bool fullscreen = false;
@@ -66,10 +66,7 @@ int ParseOptions(int argc, char** argv, PlayOptions& o) {
   AddDataOption(cmd, o.data);
   CLI::Option* shot = cmd.add_option("--screenshot", o.screenshot, "Play at a fixed 1/60 s a frame and write a PNG of the last frame")
                           ->type_name("FILE");
-  cmd.add_option("--frames", o.frames, "Frames to play before the --screenshot (default 120; at most 100000000)")
-      ->transform(WholeNumber(1, MAX_FRAMES))
-      ->type_name("N")
-      ->needs(shot);
+  AddFramesOption(cmd, o.frames, "Frames to play before the --screenshot (default 120)")->needs(shot);
   cmd.add_option("--window", o.window, "The window's size in pixels (default 540 960; 64 to 8192 each)")
       ->expected(2)
       ->transform(WholeNumber(64, 8192))
