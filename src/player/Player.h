@@ -12,6 +12,7 @@
 #include "platform/scene/SingleInstance.h"
 #include "player/Entitie.h"
 #include "player/Interfaces.h"
+#include "stations/UpgradeElement.h"
 
 namespace cb {
 
@@ -82,6 +83,7 @@ class Player : public Entitie, public IHammerUse, public SingleInstance<Player> 
   float RaduisCollecting = 3.0f;         // pick-up search radius around the character
   int itemPrefLayers = -1;               // layer mask (bit n: layer n) of pick-ups; -1: every layer
   float collectingRate = 0.1f;           // seconds between collect passes
+  std::vector<UpgradeElement> upgradeElements;  // the character's upgrade tracks (capacity, speed...)
   int MaxCapacity = 50;                  // most items of kind 0 the stack may hold
   Ref<class Inventory> m_inventory;      // the carried stack
   bool onInventoryDirty = false;         // the stack finished loading (read by the hammer checks)
@@ -108,7 +110,8 @@ class Player : public Entitie, public IHammerUse, public SingleInstance<Player> 
   void DisableCollecting();  // becoming inactive: removes them
   void DropCarriedItems();   // Restart: removes every carried item
   void OnInventoryLoaded() { onInventoryDirty = true; }
-  void OnInventoryChanged() { onInventoryChanged = true; }
+  void OnInventoryChanged();
+  void GenerateUpgradeIDs();  // authoring: a fresh random ID (10000..99998) for every upgrade track
   EventHandle inventoryLoadedHandle_;
   EventHandle inventoryChangedHandle_;
   // ---- end collecting and paying ----

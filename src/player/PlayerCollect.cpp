@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
+#include "stations/UpgradeManager.h"
 
 namespace cb {
 
@@ -30,17 +31,31 @@ void Player::ReflectCollecting(TypeBuilder<Player>& t) {
       .Field("itemPrefLayers", &Player::itemPrefLayers)
       .Field("collectingRate", &Player::collectingRate)
       .Field("MaxCapacity", &Player::MaxCapacity)
+      .Field("upgradeElements", &Player::upgradeElements)
       .Field("m_inventory", &Player::m_inventory)
       .Field("onInventoryDirty", &Player::onInventoryDirty)
       .Field("onInventoryChanged", &Player::onInventoryChanged)
       .Field("collectingTime", &Player::collectingTime)
       .Method("GetSoapId", &Player::GetSoapId)
       .Method("UpgradeMaxCapacity", &Player::UpgradeMaxCapacity)
-      .Method("UpgradeMaxSpeed", &Player::UpgradeMaxSpeed);
+      .Method("UpgradeMaxSpeed", &Player::UpgradeMaxSpeed)
+      .Method("GenerateUpgradeIDs", &Player::GenerateUpgradeIDs);
 }
 
 void Player::StartCollecting() {
-  // The upgrade tracks (upgradeElements) register here once the upgrade manager exists.
+  UpgradeManager* registry = UpgradeManager::Instance;
+  if (!registry) return;
+  for (UpgradeElement& element : upgradeElements) registry->AddUpgradeElement(element.ID, element, this);
+  registry->OnDoUpdate();
+}
+
+void Player::OnInventoryChanged() {
+  onInventoryChanged = true;
+  if (UpgradeManager* registry = UpgradeManager::Instance) registry->OnDoUpdate();  // button states follow the stack
+}
+
+void Player::GenerateUpgradeIDs() {
+  for (UpgradeElement& element : upgradeElements) element.ID = world().random().Range(10000, 99999);
 }
 
 void Player::EnableCollecting() {

@@ -6,11 +6,17 @@
 #include "stations/LockStateHandler.h"
 #include "stations/PassiveIncomeRoom.h"
 #include "stations/PrisonCell.h"
+#include "stations/ProgressBarPropUI.h"
+#include "stations/ProgressBarsHandlersUI.h"
 #include "stations/PrisonTrader.h"
 #include "stations/S_PassiveIncomeRoom.h"
 #include "stations/Shower.h"
 #include "stations/SoapTrader.h"
 #include "stations/Toilet.h"
+#include "stations/UpgradeElementUI.h"
+#include "stations/UpgradeFieldElement.h"
+#include "stations/UpgradeManager.h"
+#include "stations/UpgradeRoom.h"
 
 namespace cb {
 
@@ -27,6 +33,13 @@ void RegisterStationsTypes() {
   CoinsTrader::StaticType();
   PrisonTrader::StaticType();
   SoapTrader::StaticType();
+  UpgradeManager::StaticType();
+  UpgradeElementUI::StaticType();
+  UpgradeFieldElement::StaticType();
+  UpgradeRoom::StaticType();
+  UpgradeUIShop::StaticType();
+  ProgressBarsHandlersUI::StaticType();
+  ProgressBarPropUI::StaticType();
 }
 
 }  // namespace cb
