@@ -17,6 +17,7 @@
 namespace cb {
 
 class Animator;
+class ArrowGuider;
 class Camera;
 class CameraManager;
 class GameManager;
@@ -63,6 +64,7 @@ class Player : public Entitie, public IHammerUse, public SingleInstance<Player> 
   Ref<Camera> cam;
   Ref<GameManager> gameManager;
   Ref<CameraManager> cameraManager;
+  Ref<ArrowGuider> arrowGuider;      // the guide arrow at the character's feet
   Vec3 StartPosition{0.0f};
   Vec3 direction{0.0f};             // facing override while punching or digging; zero: the joystick
   int tapCount = 0;
