@@ -2,7 +2,7 @@
 // nearest-wall questions hired diggers ask.
 #include <gtest/gtest.h>
 
-#include "flow/GameTypes.h"
+#include "app/GameTypes.h"
 #include "platform/core/Log.h"
 #include "platform/data/Diagnostics.h"
 #include "platform/data/SceneManager.h"
