@@ -254,10 +254,13 @@ void World::DestroyNow(GameObject& g) {
     o->components_.clear();
     o->transform_.children_.clear();
     o->transform_.DetachFromParent();
-    auto it = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
-    CB_ASSERT(it != objects_.end(), "destroyed an object the world does not own");
-    objects_.erase(it);  // not swapped with the last: lookups by name go in creation order
   }
+  // One pass over the world's objects for the whole subtree (one search each would make destroying a
+  // large tree quadratic). Not swapped with the last: lookups by name go in creation order.
+  std::sort(order.begin(), order.end());
+  const std::size_t before = objects_.size();
+  std::erase_if(objects_, [&](const auto& p) { return std::binary_search(order.begin(), order.end(), p.get()); });
+  CB_ASSERT(before - objects_.size() == order.size(), "destroyed an object the world does not own");
 }
 
 void World::DestroyNow(Component& c) {
