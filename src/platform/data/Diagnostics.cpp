@@ -35,9 +35,4 @@ std::vector<std::string> Diagnostics::Lines() const {
   return out;
 }
 
-std::string JsonSyntaxMessage(std::string_view readerMessage) {
-  const std::size_t cut = readerMessage.find("] ");
-  return "invalid JSON: " + std::string(cut == std::string_view::npos ? readerMessage : readerMessage.substr(cut + 2));
-}
-
 }  // namespace cb

@@ -40,7 +40,4 @@ class Diagnostics {
   std::unordered_set<std::string> seen_;  // each listed fault's line, to keep out duplicates at once
 };
 
-// "invalid JSON: ..." from the JSON reader's exception text, without its "[json.exception...] " tag.
-std::string JsonSyntaxMessage(std::string_view readerMessage);
-
 }  // namespace cb

@@ -456,7 +456,7 @@ TEST_F(SceneLoaderTest, AFileIsRefusedPastTheLimitsOfWhatItMayMake) {
   ASSERT_EQ(named.size(), 2u);
   EXPECT_EQ(named[0], "scene.json: /objects/0/id: an id is at most 256 characters, got 1000000");
   EXPECT_EQ(named[1].rfind("scene.json: /objects/1/nnnn", 0), 0u);
-  EXPECT_NE(named[1].find(": unknown key '" + std::string(80, 'n') + "...' (1000000 characters) on an object"),
+  EXPECT_NE(named[1].find(": unknown key '" + std::string(200, 'n') + "...' (1000000 characters) on an object"),
             std::string::npos);
 }
 
