@@ -1,5 +1,7 @@
 #include "platform/data/SceneBuild.h"
 
+#include <algorithm>
+
 #include "platform/core/DataPath.h"
 
 #include "platform/scene/GameObject.h"
@@ -27,6 +29,13 @@ std::vector<std::string> ComponentTypeNames() {
   for (const TypeInfo* t : TypeRegistry::All())
     if (!t->isGameObject() && !t->isAbstract()) out.push_back(t->name());
   return out;
+}
+
+// The type (this one or a base) of which an object may hold only one, or null.
+const TypeInfo* OnePerObjectBase(const TypeInfo& type) {
+  for (const TypeInfo* t = &type; t; t = t->base())
+    if (t->onePerObject()) return t;
+  return nullptr;
 }
 
 }  // namespace
@@ -219,6 +228,15 @@ void SceneBuild::Components(GameObject& g, const Json& list, const std::string& 
     if (type->isAbstract()) {
       Report(label, JsonPointer(cp, typeKey), Quote(typeName) + " cannot be added: it is only a base of other types");
       continue;
+    }
+    if (const TypeInfo* single = OnePerObjectBase(*type)) {
+      const bool taken = std::any_of(g.components().begin(), g.components().end(), [&](const auto& other) {
+        return !other->isDestroyed() && other->Type().IsA(*single);
+      });
+      if (taken) {
+        Report(label, JsonPointer(cp, typeKey), "the object already has a " + single->name() + "; it takes only one");
+        continue;
+      }
     }
     Component* comp = g.AddComponent(*type);
     if (auto e = c.find("enabled"); e != c.end()) {
