@@ -6,6 +6,7 @@ find_package(nlohmann_json REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 find_package(Threads REQUIRED)
+find_package(CLI11 CONFIG REQUIRED)  # the command line of `cellblock` (libcli11-dev)
 
 # Bullet: Debian's BulletConfig.cmake is broken, pkg-config works.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

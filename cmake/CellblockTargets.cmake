@@ -1,7 +1,24 @@
 # Helpers that give every target of ours the same flags.
 
+# Shadowing is checked for locals only: GCC names that -Wshadow=local, clang -Wshadow-uncaptured-local
+# (clang's plain -Wshadow would also flag constructor parameters named after members).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(CB_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+  # GCC 12 at -O2/-O3 reports -Wrestrict and -Wstringop-overflow inside libstdc++'s own std::string
+  # code (operator+ and insert inlined into ours) where no overlap or overflow can happen; any new
+  # string concatenation can set them off, so they are off for that compiler rather than dodged file
+  # by file. Newer GCC and clang keep them.
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND CB_WARNING_FLAGS -Wno-restrict -Wno-stringop-overflow)
+  endif()
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(CB_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow-uncaptured-local -Wno-unused-parameter)
+else()
+  set(CB_WARNING_FLAGS)
+endif()
+
 function(cb_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE ${CB_WARNING_FLAGS})
   if(CB_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -1,7 +1,6 @@
 // `cellblock check [--data DIR] FILE...`: reads each scene, prefab or build file without running it and
 // prints every fault as "file: /json/pointer: message". Exit 0 when all are sound, 2 otherwise.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -10,6 +9,7 @@
 
 #include <nlohmann/json.hpp>  // to tell animator controllers from scenes by their keys
 
+#include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/DataFolder.h"
 #include "app/TypeListing.h"
@@ -23,12 +23,6 @@
 namespace cb::app {
 
 namespace {
-
-void CheckUsage() {
-  std::fprintf(stderr,
-               "usage: cellblock check [--data DIR] FILE...   (scene, prefab, build.json or animator files)\n"
-               "       cellblock check --list-types           (every component type with its fields and methods)\n");
-}
 
 // What kind of file this is, from its name and its top-level keys. Text that is not JSON goes to the
 // scene reader, which names the syntax fault.
@@ -48,38 +42,26 @@ FileKind KindOf(const std::string& path, const std::string& text) {
 int CheckCommand(int argc, char** argv) {
   std::string dataOverride;
   std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--list-types") {
-      RegisterGameTypes();
-      std::fputs(ListTypes().c_str(), stdout);
-      return 0;
-    }
-    if (a == "--data") {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "cellblock check: --data needs a folder\n");
-        CheckUsage();
-        return 2;
-      }
-      dataOverride = argv[++i];
-      continue;
-    }
-    if (a == "--help") {
-      CheckUsage();
-      return 0;
-    }
-    if (a.rfind("--", 0) == 0) {
-      std::fprintf(stderr, "cellblock check: unknown option '%s'\n", a.c_str());
-      CheckUsage();
-      return 2;
-    }
-    files.push_back(a);
+  bool listTypes = false;
+  LogOptions log;
+  CLI::App cmd("Reads scene, prefab, build.json and animator files without running them and prints every fault\n"
+               "as `file: /json/pointer: what is wrong`. Exit status 0 when every file is sound, 2 otherwise.",
+               "cellblock check");
+  SetUpCommand(cmd);
+  cmd.add_option("FILE", files, "The files to check")->type_name("FILE");
+  cmd.add_option("--data", dataOverride, "The data folder the files refer to (default: the one above each file)")
+      ->type_name("DIR");
+  cmd.add_flag("--list-types", listTypes, "Print every component type with its fields and methods, then exit");
+  AddLogOptions(cmd, log);
+  cmd.footer("Example: cellblock check $(find data -name '*.json')");
+  if (const int status = ParseCommandLine(cmd, argc, argv); status >= 0) return status;
+  if (std::string error; !ApplyLogOptions(log, error)) return CommandLineFault(cmd, error);
+  if (listTypes) {
+    RegisterGameTypes();
+    std::fputs(ListTypes().c_str(), stdout);
+    return 0;
   }
-  if (files.empty()) {
-    std::fprintf(stderr, "cellblock check: no files given\n");
-    CheckUsage();
-    return 2;
-  }
+  if (files.empty()) return CommandLineFault(cmd, "no files given");
   RegisterGameTypes();
 
   // One world per data folder: a prefab used by many scenes is read once.

@@ -1,15 +1,13 @@
 // `cellblock play`: the game in a window. Mouse and touch become the engine's fingers, the world steps
 // on the real frame time (capped), and the renderer draws the scene and the HUD every frame.
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/DataFolder.h"
 #include "app/DemoScene.h"
@@ -48,109 +46,58 @@ struct PlayOptions {
   std::string input;
   std::string screenshot;
   int frames = 0;
-  int width = 540, height = 960;
-  Vec2 scriptScreen{1080.0f, 1920.0f};  // the screen an input script's pixels refer to
+  std::vector<int> window{540, 960};
+  std::vector<int> scriptScreen{1080, 1920};  // the screen an input script's pixels refer to
   bool fullscreen = false;
   bool stats = false;  // start with the frame-time overlay shown (F3 toggles it)
+  LogOptions log;
 };
 
-void PlayUsage() {
-  std::fprintf(stderr,
-               "usage: cellblock play [--world N] [--save PATH] [--fresh] [--seed N] [--input FILE] [--data DIR]\n"
-               "                      [--screenshot FILE --frames N] [--window W H] [--fullscreen] [--stats] [--demo | --crowd]\n"
-               "  --input replays a script written for a --screen W H screen (1080 x 1920 unless given),\n"
-               "  scaled to the window; a line `TIME screenshot PATH` writes a PNG of that frame.\n");
-}
+// -1 when the command line is sound and the game starts, else the exit status.
+int ParseOptions(int argc, char** argv, PlayOptions& o) {
+  CLI::App cmd("Plays the game in a window: the mouse (or a touch screen) is the finger that steers.", "cellblock play");
+  SetUpCommand(cmd);
+  AddWorldOption(cmd, o.world, "The world to play, by its index in the build list (default: where the save left off)");
+  AddSaveOption(cmd, o.save, "Keep progress in this file instead of the usual save");
+  cmd.add_flag("--fresh", o.fresh, "Play on an empty store in memory; the save file is left alone");
+  AddSeedOption(cmd, o.seed);
+  AddInputOption(cmd, o.input);
+  AddScreenOption(cmd, o.scriptScreen,
+                  "The screen the --input script was written for (default 1080 1920), scaled to the window");
+  AddDataOption(cmd, o.data);
+  CLI::Option* shot = cmd.add_option("--screenshot", o.screenshot, "Play at a fixed 1/60 s a frame and write a PNG of the last frame")
+                          ->type_name("FILE");
+  cmd.add_option("--frames", o.frames, "Frames to play before the --screenshot (default 120; at most 100000000)")
+      ->transform(WholeNumber(1, MAX_FRAMES))
+      ->type_name("N")
+      ->needs(shot);
+  cmd.add_option("--window", o.window, "The window's size in pixels (default 540 960; 64 to 8192 each)")
+      ->expected(2)
+      ->transform(WholeNumber(64, 8192))
+      ->type_name("W H");
+  cmd.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
+  cmd.add_flag("--stats", o.stats, "Start with the frame statistics shown (F3 toggles them)");
+  cmd.add_flag("--demo", o.demo, "Play the engine's demo yard instead of a world");
+  cmd.add_flag_callback("--crowd", [&o] { o.demo = o.crowd = true; },
+                        "The demo yard with 2,000 more shapes and 300 labels");
+  AddLogOptions(cmd, o.log);
+  cmd.footer(
+      "Keys: Esc quits, F3 shows or hides the frame statistics. The left mouse button is a finger.\n"
+      "Progress is saved as you play in $XDG_DATA_HOME/cellblock/save.db (~/.local/share/cellblock/save.db\n"
+      "when XDG_DATA_HOME is unset), or in the --save file; --fresh keeps nothing.");
 
-bool ParseInt(const char* s, long long lo, long long hi, long long& out) {
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(s, &end, 10);
-  if (errno || end == s || *end || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
-
-// False (after saying what is wrong) on a bad command line.
-bool ParseOptions(int argc, char** argv, PlayOptions& o) {
-  auto need = [&](int i, int n, const char* flag) {
-    if (i + n < argc) return true;
-    std::fprintf(stderr, "cellblock play: %s needs %d value%s\n", flag, n, n > 1 ? "s" : "");
-    return false;
-  };
-  auto number = [&](const char* flag, const char* text, long long lo, long long hi, long long& out) {
-    if (ParseInt(text, lo, hi, out)) return true;
-    std::fprintf(stderr, "cellblock play: %s wants a whole number from %lld to %lld, not '%s'\n", flag, lo, hi, text);
-    return false;
-  };
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    long long v = 0, w = 0;
-    if (!std::strcmp(a, "--world")) {
-      if (!need(i, 1, a) || !number(a, argv[i + 1], 0, 999, v)) return false;
-      o.world = static_cast<int>(v);
-      ++i;
-    } else if (!std::strcmp(a, "--save")) {
-      if (!need(i, 1, a)) return false;
-      o.save = argv[++i];
-    } else if (!std::strcmp(a, "--data")) {
-      if (!need(i, 1, a)) return false;
-      o.data = argv[++i];
-    } else if (!std::strcmp(a, "--fresh")) {
-      o.fresh = true;
-    } else if (!std::strcmp(a, "--demo")) {
-      o.demo = true;
-    } else if (!std::strcmp(a, "--crowd")) {
-      o.demo = o.crowd = true;
-    } else if (!std::strcmp(a, "--seed")) {
-      if (!need(i, 1, a) || !number(a, argv[i + 1], 0, 9223372036854775807LL, v)) return false;
-      o.seed = static_cast<std::uint64_t>(v);
-      ++i;
-    } else if (!std::strcmp(a, "--input")) {
-      if (!need(i, 1, a)) return false;
-      o.input = argv[++i];
-    } else if (!std::strcmp(a, "--screenshot")) {
-      if (!need(i, 1, a)) return false;
-      o.screenshot = argv[++i];
-    } else if (!std::strcmp(a, "--frames")) {
-      if (!need(i, 1, a) || !number(a, argv[i + 1], 1, 1000000, v)) return false;
-      o.frames = static_cast<int>(v);
-      ++i;
-    } else if (!std::strcmp(a, "--window")) {
-      if (!need(i, 2, a) || !number(a, argv[i + 1], 64, 8192, v) || !number(a, argv[i + 2], 64, 8192, w)) return false;
-      o.width = static_cast<int>(v);
-      o.height = static_cast<int>(w);
-      i += 2;
-    } else if (!std::strcmp(a, "--screen")) {
-      if (!need(i, 2, a) || !number(a, argv[i + 1], 1, 16384, v) || !number(a, argv[i + 2], 1, 16384, w)) return false;
-      o.scriptScreen = {static_cast<float>(v), static_cast<float>(w)};
-      i += 2;
-    } else if (!std::strcmp(a, "--stats")) {
-      o.stats = true;
-    } else if (!std::strcmp(a, "--fullscreen")) {
-      o.fullscreen = true;
-    } else if (!std::strcmp(a, "--help")) {
-      PlayUsage();
-      std::exit(0);
-    } else {
-      std::fprintf(stderr, "cellblock play: unknown option '%s'\n", a);
-      PlayUsage();
-      return false;
-    }
-  }
+  if (const int status = ParseCommandLine(cmd, argc, argv); status >= 0) return status;
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 120;
-  if (o.screenshot.empty() && o.frames > 0) {
-    std::fprintf(stderr, "cellblock play: --frames goes with --screenshot FILE\n");
-    return false;
-  }
-  return true;
+  std::string error;
+  if (!ApplyLogOptions(o.log, error)) return CommandLineFault(cmd, error);
+  return -1;
 }
 
 }  // namespace
 
 int PlayCommand(int argc, char** argv) {
   PlayOptions opt;
-  if (!ParseOptions(argc, argv, opt)) return 2;
+  if (const int status = ParseOptions(argc, argv, opt); status >= 0) return status;
 
   std::string why;
   if (!render::Window::DisplayAvailable(why)) {
@@ -176,8 +123,8 @@ int PlayCommand(int argc, char** argv) {
   World world(std::move(config));
 
   render::WindowConfig wc;
-  wc.width = opt.width;
-  wc.height = opt.height;
+  wc.width = opt.window[0];
+  wc.height = opt.window[1];
   wc.fullscreen = opt.fullscreen;
   wc.vsync = opt.screenshot.empty();
   render::Window window;
@@ -249,7 +196,7 @@ int PlayCommand(int argc, char** argv) {
     last = frameStart;
     const float dt = capture ? fixedDt : std::min(real, MAX_FRAME_SECONDS);
     // The script's pixels scaled from the screen it was written for to the window's drawable.
-    input.SetScale(size / opt.scriptScreen);
+    input.SetScale(size / Vec2(static_cast<float>(opt.scriptScreen[0]), static_cast<float>(opt.scriptScreen[1])));
     input.Pump(world.time().unscaledTime + dt, world.touch(), &shots);
     world.Step(dt);
 

@@ -2,17 +2,16 @@
 // prints a summary (frames, simulated time, frame-time percentiles, objects alive) on standard error
 // and, with --dump-store, the store as one JSON object on standard output.
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>  // --dump-store prints the store as JSON
 
+#include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/DataFolder.h"
 #include "flow/GameTypes.h"
@@ -26,107 +25,55 @@ namespace cb::app {
 
 namespace {
 
-const char* RUN_USAGE =
-    "usage: cellblock run (--world N | --scene FILE) [--seconds T | --frames N] [--dt SECONDS] [--seed N]\n"
-    "                     [--save PATH] [--screen W H] [--input FILE] [--data DIR] [--dump-store]\n";
-
 struct RunOptions {
   int world = -1;
   std::string scene;
   double seconds = -1.0;
-  long frames = -1;
+  long long frames = -1;
   double dt = 1.0 / 60.0;
   std::uint64_t seed = 1;
   std::string save;
-  float screenW = 1080.0f, screenH = 1920.0f;
+  std::vector<int> screen{1080, 1920};
   std::string input;
   std::string data;
   bool dumpStore = false;
+  LogOptions log;
 };
 
-constexpr long MAX_FRAMES = 100000000;
+// -1 when the command line is sound and the run goes ahead, else the exit status.
+int ParseOptions(int argc, char** argv, RunOptions& o) {
+  CLI::App cmd("Runs a world or a scene headless at a fixed frame time, fed by an input script, and prints a\n"
+               "summary (frames, simulated time, frame-time percentiles, objects alive) on standard error.",
+               "cellblock run");
+  SetUpCommand(cmd);
+  CLI::Option* world = AddWorldOption(cmd, o.world, "The world to run, by its index in the build list");
+  cmd.add_option("--scene", o.scene, "A scene file to run instead of a world")->type_name("FILE")->excludes(world);
+  CLI::Option* seconds = cmd.add_option("--seconds", o.seconds, "Simulated seconds to run (default 10; above 0, at most 1000000)")
+                             ->check(RealNumber(1e-6, 1e6))
+                             ->type_name("T");
+  cmd.add_option("--frames", o.frames, "Frames to run instead of --seconds (1 to 100000000)")
+      ->transform(WholeNumber(1, MAX_FRAMES))
+      ->type_name("N")
+      ->excludes(seconds);
+  cmd.add_option("--dt", o.dt, "Seconds per frame (default 1/60; 0.00001 to 1/3)")
+      ->check(RealNumber(1e-5, Time::MAX_DELTA))
+      ->type_name("SECONDS");
+  AddSeedOption(cmd, o.seed);
+  AddSaveOption(cmd, o.save, "Play on this save file (default: a fresh store in memory)");
+  AddScreenOption(cmd, o.screen, "The screen size in pixels an input script refers to (default 1080 1920)");
+  AddInputOption(cmd, o.input);
+  AddDataOption(cmd, o.data);
+  cmd.add_flag("--dump-store", o.dumpStore, "Print the store as one JSON object on standard output when the run ends");
+  AddLogOptions(cmd, o.log);
+  cmd.footer("Example: cellblock run --world 0 --seconds 10 --input swipe.txt --dump-store");
 
-bool Fail(const std::string& message) {
-  std::fprintf(stderr, "cellblock run: %s\n%s", message.c_str(), RUN_USAGE);
-  return false;
-}
-
-bool ParseLong(const char* s, long lo, long hi, long& out) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(s, &end, 10);
-  if (errno || end == s || *end || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
-
-bool ParseDouble(const char* s, double lo, double hi, double& out) {
-  char* end = nullptr;
-  const double v = std::strtod(s, &end);
-  if (end == s || *end || !std::isfinite(v) || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
-
-bool ParseOptions(int argc, char** argv, RunOptions& o) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&](int n = 1) -> bool {
-      if (i + n >= argc) return Fail(a + " needs " + (n == 1 ? "a value" : std::to_string(n) + " values"));
-      return true;
-    };
-    long n = 0;
-    if (a == "--world") {
-      if (!value()) return false;
-      if (!ParseLong(argv[++i], 0, 1000000, n)) return Fail("--world takes a build index (0 or more)");
-      o.world = static_cast<int>(n);
-    } else if (a == "--scene") {
-      if (!value()) return false;
-      o.scene = argv[++i];
-    } else if (a == "--seconds") {
-      if (!value()) return false;
-      if (!ParseDouble(argv[++i], 1e-6, 1e6, o.seconds)) return Fail("--seconds takes a positive number of seconds");
-    } else if (a == "--frames") {
-      if (!value()) return false;
-      if (!ParseLong(argv[++i], 1, MAX_FRAMES, o.frames)) return Fail("--frames takes a positive number of frames");
-    } else if (a == "--dt") {
-      if (!value()) return false;
-      if (!ParseDouble(argv[++i], 1e-5, Time::MAX_DELTA, o.dt)) return Fail("--dt takes seconds per frame, above 0 and at most 1/3");
-    } else if (a == "--seed") {
-      if (!value()) return false;
-      char* end = nullptr;
-      const char* s = argv[++i];
-      errno = 0;
-      o.seed = std::strtoull(s, &end, 10);
-      if (errno || end == s || *end || *s == '-') return Fail("--seed takes a whole number");
-    } else if (a == "--save") {
-      if (!value()) return false;
-      o.save = argv[++i];
-    } else if (a == "--screen") {
-      if (!value(2)) return false;
-      long w = 0, h = 0;
-      if (!ParseLong(argv[i + 1], 1, 100000, w) || !ParseLong(argv[i + 2], 1, 100000, h))
-        return Fail("--screen takes a width and a height in pixels");
-      o.screenW = static_cast<float>(w);
-      o.screenH = static_cast<float>(h);
-      i += 2;
-    } else if (a == "--input") {
-      if (!value()) return false;
-      o.input = argv[++i];
-    } else if (a == "--data") {
-      if (!value()) return false;
-      o.data = argv[++i];
-    } else if (a == "--dump-store") {
-      o.dumpStore = true;
-    } else {
-      return Fail("unknown option '" + a + "'");
-    }
-  }
-  if ((o.world >= 0) == !o.scene.empty()) return Fail("give exactly one of --world N and --scene FILE");
-  if (o.seconds > 0.0 && o.frames > 0) return Fail("give --seconds or --frames, not both");
+  if (const int status = ParseCommandLine(cmd, argc, argv); status >= 0) return status;
+  if ((o.world >= 0) == !o.scene.empty()) return CommandLineFault(cmd, "give exactly one of --world N and --scene FILE");
   if (o.frames < 0 && std::ceil((o.seconds > 0.0 ? o.seconds : 10.0) / o.dt - 1e-9) > MAX_FRAMES)
-    return Fail("--seconds at this --dt is more than " + std::to_string(MAX_FRAMES) + " frames");
-  return true;
+    return CommandLineFault(cmd, "--seconds at this --dt is more than " + std::to_string(MAX_FRAMES) + " frames");
+  std::string error;
+  if (!ApplyLogOptions(o.log, error)) return CommandLineFault(cmd, error);
+  return -1;
 }
 
 double Percentile(const std::vector<double>& sorted, double p) {
@@ -143,7 +90,7 @@ void PrintFaults(const Diagnostics& diag) {
 
 int RunCommand(int argc, char** argv) {
   RunOptions o;
-  if (!ParseOptions(argc, argv, o)) return 2;
+  if (const int status = ParseOptions(argc, argv, o); status >= 0) return status;
   RegisterGameTypes();
 
   InputScript script;
@@ -200,14 +147,14 @@ int RunCommand(int argc, char** argv) {
     }
     world.SetStore(std::move(store));
   }
-  world.touch().SetScreenSize(Vec2(o.screenW, o.screenH));
+  world.touch().SetScreenSize(Vec2(static_cast<float>(o.screen[0]), static_cast<float>(o.screen[1])));
   if (!scenes.LoadSceneFileNow(sceneFile, sceneFile, sceneName, buildIndex, false, diag)) {
     PrintFaults(diag);
     return 2;
   }
 
   const float dt = static_cast<float>(o.dt);
-  const long frames = o.frames > 0 ? o.frames
+  const long frames = o.frames > 0 ? static_cast<long>(o.frames)
                                    : static_cast<long>(std::ceil((o.seconds > 0.0 ? o.seconds : 10.0) / o.dt - 1e-9));
   std::vector<double> frameMs;
   frameMs.reserve(static_cast<std::size_t>(std::min(frames, 1L << 20)));  // a long run grows it as it goes

@@ -1,8 +1,14 @@
 #include "coins/CoinsTypes.h"
 
+#include "coins/Coin.h"
+#include "coins/CoinsManager.h"
+
 namespace cb {
 
 // Touch each type's StaticType() here so the scene loader can find it by name.
-void RegisterCoinsTypes() {}
+void RegisterCoinsTypes() {
+  CoinsManager::StaticType();
+  Coin::StaticType();
+}
 
 }  // namespace cb

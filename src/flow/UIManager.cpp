@@ -57,7 +57,11 @@ void SetLabel(const Ref<UIText>& label, const std::string& text) {
 
 std::string UIManager::LevelText(int levelIndex) { return "Level " + std::to_string(levelIndex + 1); }
 std::string UIManager::ScoreText(float score) { return FormatNumber(score, "00"); }
-std::string UIManager::MultiplicatorText(float mult) { return "x" + FormatNumber(mult, "0"); }
+std::string UIManager::MultiplicatorText(float mult) {
+  std::string text = "x";  // appended, not `"x" + ...`: GCC 12 at -O3 reports a false -Wrestrict there
+  text += FormatNumber(mult, "0");
+  return text;
+}
 
 void UIManager::Awake() { Instance = this; }
 

@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "player/Entitie.h"
 #include "player/Interfaces.h"
+#include "stations/UpgradeElement.h"
 
 namespace cb {
 
@@ -82,6 +83,7 @@ class Player : public Entitie, public IHammerUse {
   float RaduisCollecting = 3.0f;         // pick-up search radius around the character
   int itemPrefLayers = -1;               // layer mask (bit n: layer n) of pick-ups; -1: every layer
   float collectingRate = 0.1f;           // seconds between collect passes
+  std::vector<UpgradeElement> upgradeElements;  // the character's upgrade tracks (capacity, speed...)
   int MaxCapacity = 50;                  // most items of kind 0 the stack may hold
   Ref<class Inventory> m_inventory;      // the carried stack
   bool onInventoryDirty = false;         // the stack finished loading (read by the hammer checks)
@@ -92,6 +94,9 @@ class Player : public Entitie, public IHammerUse {
   // Flies `soapCount` items of `itemPref`'s kind from this character to `to` (its receiver) and takes
   // them off the stack; false, with nothing done, when fewer are carried or a show point is on screen.
   bool GetSoap(Entitie* to, int soapCount, Items* itemPref, std::function<void()> OnCompleteCallBack);
+  // The coin wallet's item (CoinsManager::walletItem) is paid from the balance instead of the stack.
+  bool PayFromWallet(class CoinsManager& wallet, Entitie* to, int soapCount, const Items& itemPref,
+                     std::function<void()> OnCompleteCallBack);
   bool GetSoapId(int soapCount);         // pays `soapCount` of kind 0 at once, without a flight
   int CheckBalance(int index, bool force);  // carried count of kind `index`; -1 when none
   void OnItemRecieved(Items* item) override;
@@ -105,7 +110,8 @@ class Player : public Entitie, public IHammerUse {
   void DisableCollecting();  // becoming inactive: removes them
   void DropCarriedItems();   // Restart: removes every carried item
   void OnInventoryLoaded() { onInventoryDirty = true; }
-  void OnInventoryChanged() { onInventoryChanged = true; }
+  void OnInventoryChanged();
+  void GenerateUpgradeIDs();  // authoring: a fresh random ID (10000..99998) for every upgrade track
   EventHandle inventoryLoadedHandle_;
   EventHandle inventoryChangedHandle_;
   // ---- end collecting and paying ----

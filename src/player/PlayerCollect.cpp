@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "camera/CameraManager.h"
+#include "coins/CoinsManager.h"
 #include "flow/GameManager.h"
 #include "items/Inventory.h"
 #include "items/ItemPref.h"
@@ -13,6 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
+#include "stations/UpgradeManager.h"
 
 namespace cb {
 
@@ -29,17 +31,31 @@ void Player::ReflectCollecting(TypeBuilder<Player>& t) {
       .Field("itemPrefLayers", &Player::itemPrefLayers)
       .Field("collectingRate", &Player::collectingRate)
       .Field("MaxCapacity", &Player::MaxCapacity)
+      .Field("upgradeElements", &Player::upgradeElements)
       .Field("m_inventory", &Player::m_inventory)
       .Field("onInventoryDirty", &Player::onInventoryDirty)
       .Field("onInventoryChanged", &Player::onInventoryChanged)
       .Field("collectingTime", &Player::collectingTime)
       .Method("GetSoapId", &Player::GetSoapId)
       .Method("UpgradeMaxCapacity", &Player::UpgradeMaxCapacity)
-      .Method("UpgradeMaxSpeed", &Player::UpgradeMaxSpeed);
+      .Method("UpgradeMaxSpeed", &Player::UpgradeMaxSpeed)
+      .Method("GenerateUpgradeIDs", &Player::GenerateUpgradeIDs);
 }
 
 void Player::StartCollecting() {
-  // The upgrade tracks (upgradeElements) register here once the upgrade manager exists.
+  UpgradeManager* registry = UpgradeManager::Instance;
+  if (!registry) return;
+  for (UpgradeElement& element : upgradeElements) registry->AddUpgradeElement(element.ID, element, this);
+  registry->OnDoUpdate();
+}
+
+void Player::OnInventoryChanged() {
+  onInventoryChanged = true;
+  if (UpgradeManager* registry = UpgradeManager::Instance) registry->OnDoUpdate();  // button states follow the stack
+}
+
+void Player::GenerateUpgradeIDs() {
+  for (UpgradeElement& element : upgradeElements) element.ID = world().random().Range(10000, 99999);
 }
 
 void Player::EnableCollecting() {
@@ -109,6 +125,8 @@ void Player::OnItemRecieved(Items* item) {
 
 bool Player::GetSoap(Entitie* to, int soapCount, Items* itemPref, std::function<void()> OnCompleteCallBack) {
   if (!to || !itemPref) return false;
+  if (CoinsManager* wallet = CoinsManager::Instance; wallet && wallet->PaysFor(itemPref->ID))
+    return PayFromWallet(*wallet, to, soapCount, *itemPref, std::move(OnCompleteCallBack));
   // Counted afresh: two stations drawing in the same frame must not fly more than is carried.
   if (CheckBalance(itemPref->ID, true) < soapCount) return false;
   const CameraManager* rig = cameraManager ? cameraManager.Get() : CameraManager::Instance;
@@ -118,6 +136,19 @@ bool Player::GetSoap(Entitie* to, int soapCount, Items* itemPref, std::function<
   flights->DoTransfers(HandOverPoint(*this), HandOverPoint(*to), *itemPref, soapCount, to, std::move(OnCompleteCallBack));
   if (Inventory* inv = m_inventory.Get())
     for (int i = 0; i < soapCount; ++i) inv->PopItem(itemPref->ID);
+  return true;
+}
+
+// The wallet's item is paid from the coin balance: the coins fly from the character as items would.
+bool Player::PayFromWallet(CoinsManager& wallet, Entitie* to, int soapCount, const Items& itemPref,
+                           std::function<void()> OnCompleteCallBack) {
+  if (soapCount < 0 || wallet.Coins() < soapCount) return false;
+  const CameraManager* rig = cameraManager ? cameraManager.Get() : CameraManager::Instance;
+  if (rig && rig->showedPoint) return false;
+  TransferManager* flights = TransferManager::Instance;
+  if (!flights) return false;
+  flights->DoTransfers(HandOverPoint(*this), HandOverPoint(*to), itemPref, soapCount, to, std::move(OnCompleteCallBack));
+  wallet.RemoveCoins(soapCount);
   return true;
 }
 

@@ -1,13 +1,22 @@
 #include "stations/StationsTypes.h"
 
+#include "stations/CoinsTrader.h"
 #include "stations/HideShowHandler.h"
 #include "stations/IncomeRoom.h"
 #include "stations/LockStateHandler.h"
 #include "stations/PassiveIncomeRoom.h"
 #include "stations/PrisonCell.h"
+#include "stations/ProgressBarPropUI.h"
+#include "stations/ProgressBarsHandlersUI.h"
+#include "stations/PrisonTrader.h"
 #include "stations/S_PassiveIncomeRoom.h"
 #include "stations/Shower.h"
+#include "stations/SoapTrader.h"
 #include "stations/Toilet.h"
+#include "stations/UpgradeElementUI.h"
+#include "stations/UpgradeFieldElement.h"
+#include "stations/UpgradeManager.h"
+#include "stations/UpgradeRoom.h"
 
 namespace cb {
 
@@ -21,6 +30,16 @@ void RegisterStationsTypes() {
   Shower::StaticType();
   Toilet::StaticType();
   S_PassiveIncomeRoom::StaticType();
+  CoinsTrader::StaticType();
+  PrisonTrader::StaticType();
+  SoapTrader::StaticType();
+  UpgradeManager::StaticType();
+  UpgradeElementUI::StaticType();
+  UpgradeFieldElement::StaticType();
+  UpgradeRoom::StaticType();
+  UpgradeUIShop::StaticType();
+  ProgressBarsHandlersUI::StaticType();
+  ProgressBarPropUI::StaticType();
 }
 
 }  // namespace cb

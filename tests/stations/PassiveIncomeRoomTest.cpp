@@ -33,8 +33,8 @@ struct RoomWorld : ItemsWorld {
     GameObject& g = world.CreateObject("room");
     GameObject& s = world.CreateObject("stack", &g.transform());
     stack = s.AddComponent<StackerHandler>();
-    percent = world.CreateObject("percent", &g.transform()).AddComponent<UIText>();
-    count = world.CreateObject("count", &g.transform()).AddComponent<UIText>();
+    percent = world.CreateObject("percent", &g.transform()).template AddComponent<UIText>();
+    count = world.CreateObject("count", &g.transform()).template AddComponent<UIText>();
     room = g.AddComponent<Room>();
     room->itemPref_currency = pickup;
     room->generateRate = rate;

@@ -14,6 +14,15 @@ bool HasControl(std::string_view s) {
     if (c < 0x20 || c == 0x7f) return true;
   return false;
 }
+
+// "'<path>' <what>", built by appending: GCC 12 at -O3 reports a false overlapping copy (-Wrestrict)
+// for `"'" + std::string(...)`.
+std::string PathFault(std::string_view relative, std::string_view what) {
+  std::string s;
+  s.reserve(relative.size() + what.size() + 3);
+  s.append("'").append(relative).append("' ").append(what);
+  return s;
+}
 }  // namespace
 
 bool ResolveDataPath(const std::string& dataRoot, std::string_view relative, std::string& out, std::string& error) {
@@ -27,7 +36,7 @@ bool ResolveDataPath(const std::string& dataRoot, std::string_view relative, std
   }
   if (relative.front() == '/' || relative.find('\\') != std::string_view::npos ||
       relative.find(':') != std::string_view::npos) {
-    error = "'" + std::string(relative) + "' must be a path relative to the data folder, written with '/'";
+    error = PathFault(relative, "must be a path relative to the data folder, written with '/'");
     return false;
   }
   std::size_t start = 0;
@@ -36,7 +45,7 @@ bool ResolveDataPath(const std::string& dataRoot, std::string_view relative, std
     if (end == std::string_view::npos) end = relative.size();
     const std::string_view part = relative.substr(start, end - start);
     if (part == "..") {
-      error = "'" + std::string(relative) + "' leaves the data folder ('..' is not allowed)";
+      error = PathFault(relative, "leaves the data folder ('..' is not allowed)");
       return false;
     }
     start = end + 1;
@@ -50,7 +59,7 @@ bool ResolveDataPath(const std::string& dataRoot, std::string_view relative, std
     const std::string f = full.generic_string();
     const std::string prefix = r.empty() || r.back() == '/' ? r : r + "/";
     if (f.compare(0, prefix.size(), prefix) != 0) {
-      error = "'" + std::string(relative) + "' resolves outside the data folder";
+      error = PathFault(relative, "resolves outside the data folder");
       return false;
     }
   }

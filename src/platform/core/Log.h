@@ -20,7 +20,7 @@ class Log {
 
   // Replaces where lines go; an empty sink restores standard error. Returns the previous sink.
   static Sink SetSink(Sink sink);
-  static void SetQuiet(bool quiet);  // drops Info lines on standard error (headless runs)
+  static void SetQuiet(bool quiet);  // drops Info lines on standard error (the program's default, see --verbose)
 };
 
 // Collects every log line while it lives; restores the previous sink when destroyed. For tests.

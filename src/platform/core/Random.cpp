@@ -1,5 +1,6 @@
 #include "platform/core/Random.h"
 
+#include <algorithm>  // std::max
 #include <cmath>
 
 namespace cb {

@@ -77,7 +77,10 @@ struct Geometry {
   std::vector<Solid> solids;
 
   int AddVertex(const Vec3& v) {
-    verts.insert(verts.end(), {v.x, v.y, v.z});
+    // One at a time: GCC 12 at -O3 reports a false -Wstringop-overflow for an initializer-list insert.
+    verts.push_back(v.x);
+    verts.push_back(v.y);
+    verts.push_back(v.z);
     return static_cast<int>(verts.size() / 3) - 1;
   }
   // A triangle whose normal points away from `inside`, as Recast reads walkable tops.

@@ -143,7 +143,8 @@ void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene,
   for (const auto& comp : src.components()) {
     if (comp->isDestroyed()) continue;
     const TypeInfo& type = comp->Type();
-    CB_ASSERT(type.cppType() == std::type_index(typeid(*comp)),
+    const Component& source = *comp;
+    CB_ASSERT(type.cppType() == std::type_index(typeid(source)),
               "a component type without CB_COMPONENT/CB_DEFINE_COMPONENT cannot be copied");
     std::unique_ptr<Component> c = type.Create();
     CB_ASSERT(c != nullptr, "cannot copy a component of an abstract type");

@@ -23,7 +23,7 @@ TEST(GameObject, ComponentsInChildrenSkipInactiveObjectsUnlessAsked) {
   GameObject& a = world.CreateObject("a", &root.transform());
   GameObject& a1 = world.CreateObject("a1", &a.transform());
   GameObject& b = world.CreateObject("b", &root.transform());
-  auto label = [](GameObject& g, const char* l) { g.AddComponent<Probe>()->label = l; };
+  auto label = [](GameObject& g, std::string l) { g.AddComponent<Probe>()->label = std::move(l); };
   label(root, "root");
   label(a, "a");
   label(a1, "a1");

@@ -277,6 +277,13 @@ TEST(Store, DefaultSavePathFollowsXdgDataHome) {
     unsetenv("HOME");
 }
 
+// "v<i>", appended rather than `"v" + std::to_string(i)`, which GCC 12 at -O3 misreads (-Wrestrict).
+std::string TextValue(std::int32_t i) {
+  std::string text = "v";
+  text += std::to_string(i);
+  return text;
+}
+
 TEST(Store, SqliteKeepsEveryReturnedWriteWhenTheGameIsKilled) {
   TempFolder dir;
   const std::string file = dir.File("save.db");
@@ -292,7 +299,7 @@ TEST(Store, SqliteKeepsEveryReturnedWriteWhenTheGameIsKilled) {
     if (!s) _exit(3);
     for (std::int32_t i = 0;; ++i) {
       s->SetInt("Count_" + std::to_string(i), i);
-      if (i % 3 == 0) s->SetString("Text_" + std::to_string(i), "v" + std::to_string(i));
+      if (i % 3 == 0) s->SetString("Text_" + std::to_string(i), TextValue(i));
       if (write(pipeFds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
     }
   }
@@ -313,7 +320,7 @@ TEST(Store, SqliteKeepsEveryReturnedWriteWhenTheGameIsKilled) {
   for (std::int32_t v : reported) {
     ASSERT_EQ(s->GetInt("Count_" + std::to_string(v), -1), v) << "write " << v << " was lost";
     if (v % 3 == 0) {
-      ASSERT_EQ(s->GetString("Text_" + std::to_string(v)), "v" + std::to_string(v));
+      ASSERT_EQ(s->GetString("Text_" + std::to_string(v)), TextValue(v));
     }
   }
 }

@@ -1,0 +1,168 @@
+#include "stations/UpgradeFieldElement.h"
+
+#include <algorithm>
+#include <string>
+
+#include "camera/CameraManager.h"
+#include "flow/GameManager.h"
+#include "flow/SavedProgress.h"
+#include "items/Items.h"
+#include "platform/scene/TypeInfo.h"
+#include "platform/scene/World.h"
+#include "platform/ui/UIText.h"
+#include "player/Player.h"
+#include "player/TriggerArea.h"
+#include "stations/ProgressBarsHandlersUI.h"
+#include "stations/UpgradeElement.h"
+#include "stations/UpgradeManager.h"
+
+namespace cb {
+
+CB_DEFINE_COMPONENT(UpgradeFieldElement)
+
+void UpgradeFieldElement::Reflect(TypeBuilder<UpgradeFieldElement>& t) {
+  t.Field("UpgradeLayer", &UpgradeFieldElement::UpgradeLayer)
+      .Field("currency", &UpgradeFieldElement::currency)
+      .Field("PaidRate", &UpgradeFieldElement::PaidRate)
+      .Field("PriceText", &UpgradeFieldElement::PriceText)
+      .Field("LevelTxt", &UpgradeFieldElement::LevelTxt)
+      .Field("triggerArea", &UpgradeFieldElement::triggerArea)
+      .Field("progressBarsHandlersUI", &UpgradeFieldElement::progressBarsHandlersUI)
+      .Field("OnPaidEvent", &UpgradeFieldElement::OnPaidEvent)
+      .Field("paidTime", &UpgradeFieldElement::paidTime)
+      .Field("currentInCharge", &UpgradeFieldElement::currentInCharge)
+      .Field("currentPaid", &UpgradeFieldElement::currentPaid)
+      .Field("player", &UpgradeFieldElement::player)
+      .Field("cameraManager", &UpgradeFieldElement::cameraManager)
+      .Field("IsInitiated", &UpgradeFieldElement::IsInitiated)
+      .Field("Active", &UpgradeFieldElement::Active)
+      .Field("IsPaiding", &UpgradeFieldElement::IsPaiding)
+      .Field("PrixCount", &UpgradeFieldElement::PrixCount)
+      .Method("Refresh", &UpgradeFieldElement::Refresh);
+}
+
+void UpgradeFieldElement::OnEnable() {
+  loop_.Bind(triggerArea.Get(), paidTime, IsPaiding);
+  updatedHandle_ = UpgradeManager::OnUpdated.Add([this] { Refresh(); });
+}
+
+void UpgradeFieldElement::OnDisable() {
+  loop_.Unbind();
+  UpgradeManager::OnUpdated.Remove(updatedHandle_);
+}
+
+void UpgradeFieldElement::Start() {
+  OnCurrentPaidChanged();
+  if (!cameraManager) cameraManager = CameraManager::Instance;
+  Refresh();
+}
+
+bool UpgradeFieldElement::Resolve() {
+  if (upgradeElement) return true;
+  UpgradeManager* registry = UpgradeManager::Instance;
+  upgradeElement = registry ? registry->GetUpgradeElement(UpgradeLayer) : nullptr;
+  if (!upgradeElement) return false;
+  if (ProgressBarsHandlersUI* pips = progressBarsHandlersUI.Get()) pips->Initialize(upgradeElement->levels());
+  IsInitiated = true;
+  return true;
+}
+
+void UpgradeFieldElement::ShowLevel() {
+  if (UIText* t = LevelTxt.Get()) t->SetText("Level " + std::to_string(upgradeElement->levelIndex + 1));
+  if (ProgressBarsHandlersUI* pips = progressBarsHandlersUI.Get()) pips->SetActivate(upgradeElement->levelIndex);
+}
+
+void UpgradeFieldElement::Refresh() {
+  if (!player) player = Player::Instance;
+  if (!Resolve()) return;
+  const ElementPrice* price = upgradeElement->GetCurrentElement(world().store());
+  if (upgradeElement->CheckLevelIndex() && price) {
+    PrixCount = price->price;
+    if (currentPaid <= 0) currentPaid = PrixCount;
+    if (!progressLoaded_ && LoadProgress()) {
+      Refresh();  // the level was completed on load
+      return;
+    }
+    OnCurrentPaidChanged();
+    Active = true;
+  } else {
+    if (UIText* t = PriceText.Get()) t->SetText("Max");
+    Active = false;
+  }
+  ShowLevel();
+}
+
+void UpgradeFieldElement::OnCurrentPaidChanged() {
+  if (UIText* t = PriceText.Get()) t->SetText(std::to_string(currentPaid));
+  if (!Resolve()) return;
+  if (!upgradeElement->CheckLevelIndex()) {
+    if (UIText* t = PriceText.Get()) t->SetText("Max");
+    ShowLevel();
+  }
+}
+
+void UpgradeFieldElement::Update() {
+  if (!player) player = Player::Instance;
+  if (!IsInitiated) Refresh();
+  const Player* p = player.Get();
+  const CameraManager* rig = cameraManager.Get();
+  const bool mayDraw = p && !p->IsWalking && IsPaiding && !(rig && rig->showedPoint) &&
+                       currentInCharge < PrixCount && Active;
+  Ref<UpgradeFieldElement> self(this);
+  const auto landed = [self] {
+    if (UpgradeFieldElement* f = self.Get()) f->OnItemLanded();
+  };
+  if (PaymentLoop::Step(*this, paidTime, mayDraw, PaidRate, 1, currency.Get(), landed) == PaymentLoop::Result::Drawn) {
+    ++currentInCharge;
+    ++inFlight_;
+    SaveProgress();
+    GameManager::VIB_Soft_Instance();
+  }
+}
+
+// What was paid towards the level being bought (items in the air included, as they have left the
+// player's saved stack) is kept under the upgrade's ID, so a restart asks only for the rest.
+void UpgradeFieldElement::SaveProgress() {
+  SavedProgress::Unguarded(world().store(), UpgradeLayer)
+      .SetInt(UpgradeFieldPaid_SAVEKEY, std::max(0, PrixCount - currentPaid + inFlight_));
+}
+
+bool UpgradeFieldElement::LoadProgress() {
+  progressLoaded_ = true;
+  const int paid = std::clamp(SavedProgress::Unguarded(world().store(), UpgradeLayer).GetInt(UpgradeFieldPaid_SAVEKEY, 0),
+                              0, PrixCount);
+  if (paid <= 0) return false;
+  currentPaid = PrixCount - paid;
+  currentInCharge = paid;
+  if (currentPaid > 0) return false;
+  CompleteLevel();  // the last item was in the air when the game ended
+  return true;
+}
+
+void UpgradeFieldElement::OnItemLanded() {
+  if (inFlight_ > 0) --inFlight_;
+  OnPaidEvent.Invoke();
+  --currentPaid;  // one per item, whatever it is worth
+  OnCurrentPaidChanged();
+  if (currentPaid > 0 || !upgradeElement) return;
+  CompleteLevel();
+}
+
+void UpgradeFieldElement::CompleteLevel() {
+  currentInCharge = 0;
+  GameManager::VIB_Heavy_Instance();
+  upgradeElement->UpgradeLevelUp(world().store());
+  if (UpgradeManager* registry = UpgradeManager::Instance) registry->OnDoUpgradPlayer();
+  const ElementPrice* price = upgradeElement->GetCurrentElement(world().store());
+  if (upgradeElement->CheckLevelIndex() && price) {
+    PrixCount = currentPaid = price->price;
+  } else {
+    Active = false;
+    PrixCount = currentPaid = 0;
+  }
+  SaveProgress();
+  OnCurrentPaidChanged();
+  ShowLevel();
+}
+
+}  // namespace cb
