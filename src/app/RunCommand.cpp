@@ -3,6 +3,7 @@
 // and, with --dump-store, the store as one JSON object on standard output.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "platform/core/DataPath.h"
 #include "platform/data/InputScript.h"
 #include "platform/data/SceneManager.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/World.h"
 #include "platform/store/SqliteStore.h"
 
@@ -33,6 +35,7 @@ struct RunOptions {
   double dt = 1.0 / 60.0;
   std::uint64_t seed = 1;
   std::string save;
+  std::string fillStore;  // a JSON object of keys written into the store before the world starts
   std::vector<int> screen{1080, 1920};
   std::string input;
   std::string data;
@@ -60,6 +63,9 @@ int ParseOptions(int argc, char** argv, RunOptions& o) {
       ->type_name("SECONDS");
   AddSeedOption(cmd, o.seed);
   AddSaveOption(cmd, o.save, "Play on this save file (default: a fresh store in memory)");
+  cmd.add_option("--fill-store", o.fillStore,
+                 "Before the world starts, write these keys into the store (a JSON object of whole numbers and texts)")
+      ->type_name("FILE");
   AddScreenOption(cmd, o.screen, "The screen size in pixels an input script refers to (default 1080 1920)");
   AddInputOption(cmd, o.input);
   AddDataOption(cmd, o.data);
@@ -82,6 +88,39 @@ double Percentile(const std::vector<double>& sorted, double p) {
   return sorted[std::min(i, sorted.size() - 1)];
 }
 
+// Reads a JSON object of store keys (whole numbers and texts) for --fill-store; keys starting with "//"
+// are notes. Nothing is written unless the whole file is sound.
+bool ReadStoreFill(const std::string& path, std::vector<Store::Entry>& out, std::string& error) {
+  std::string text;
+  if (!ReadTextFile(path, text)) {
+    error = path + ": cannot read the file";
+    return false;
+  }
+  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (!doc.is_object()) {
+    error = path + ": expected one JSON object of store keys, such as {\"Coins\": 12, \"Inventory_43001\": \"0_3\"}";
+    return false;
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key().rfind("//", 0) == 0) continue;
+    Store::Entry e;
+    e.key = it.key();
+    const auto& v = it.value();
+    if (v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX) {
+      e.isInt = true;
+      e.intValue = static_cast<std::int32_t>(v.get<long long>());
+    } else if (v.is_string()) {
+      e.isInt = false;
+      e.textValue = v.get<std::string>();
+    } else {
+      error = path + ": /" + e.key + ": expected a 32-bit whole number or a text";
+      return false;
+    }
+    out.push_back(std::move(e));
+  }
+  return true;
+}
+
 void PrintFaults(const Diagnostics& diag) {
   for (const Fault& f : diag.faults()) std::fprintf(stderr, "%s\n", f.ToString().c_str());
 }
@@ -92,6 +131,15 @@ int RunCommand(int argc, char** argv) {
   RunOptions o;
   if (const int status = ParseOptions(argc, argv, o); status >= 0) return status;
   RegisterGameTypes();
+
+  std::vector<Store::Entry> fill;
+  if (!o.fillStore.empty()) {
+    std::string error;
+    if (!ReadStoreFill(o.fillStore, fill, error)) {
+      std::fprintf(stderr, "cellblock run: %s\n", error.c_str());
+      return 2;
+    }
+  }
 
   InputScript script;
   if (!o.input.empty()) {
@@ -147,6 +195,10 @@ int RunCommand(int argc, char** argv) {
     }
     world.SetStore(std::move(store));
   }
+  for (const Store::Entry& e : fill) {
+    if (e.isInt) world.store().SetInt(e.key, e.intValue);
+    else world.store().SetString(e.key, e.textValue);
+  }
   world.touch().SetScreenSize(Vec2(static_cast<float>(o.screen[0]), static_cast<float>(o.screen[1])));
   if (!scenes.LoadSceneFileNow(sceneFile, sceneFile, sceneName, buildIndex, false, diag)) {
     PrintFaults(diag);
@@ -175,6 +227,10 @@ int RunCommand(int argc, char** argv) {
                "p90 %.3f ms, p99 %.3f ms, max %.3f ms, %zu objects alive\n",
                sceneName.c_str(), buildIndex, frames, world.time().time, Percentile(sorted, 0.5), Percentile(sorted, 0.9), Percentile(sorted, 0.99),
                sorted.empty() ? 0.0 : sorted.back(), world.objectCount());
+  // A world exit may have replaced the world the run began in.
+  const Scene& ended = world.activeScene();
+  if (ended.name() != sceneName || ended.buildIndex() != buildIndex)
+    std::fprintf(stderr, "cellblock run: ended in scene '%s' (build index %d)\n", ended.name().c_str(), ended.buildIndex());
 
   if (o.dumpStore) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();

@@ -51,6 +51,9 @@ Transform* CameraManager::CamPos() const {
 void CameraManager::Awake() {
   Instance = this;
   FindCamera();
+  // The field of view a reset restores is the authored one of the camera the rig ends up with, also
+  // when the scene gave the rig its camera.
+  ReadOrgFov();
   tmpFollow = follow;
 }
 

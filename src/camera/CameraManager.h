@@ -66,6 +66,7 @@ class CameraManager : public Component {
  private:
   void FollowStep(float fraction);
   void FindCamera();
+  void ReadOrgFov();  // orgFov = the field of view of `cam`
   void RestoreCameraFov();
   Transform* CameraTransform() const;  // the main camera's node; only while `cam` is set
   EventHandle gameResetHandle_;

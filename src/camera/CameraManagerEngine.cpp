@@ -12,6 +12,10 @@ void CameraManager::FindCamera() {
   if (const Camera* c = cam.Get()) orgFov = c->fieldOfView;
 }
 
+void CameraManager::ReadOrgFov() {
+  if (const Camera* c = cam.Get()) orgFov = c->fieldOfView;
+}
+
 void CameraManager::RestoreCameraFov() {
   if (Camera* c = cam.Get()) c->fieldOfView = orgFov;
 }

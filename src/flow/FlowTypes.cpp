@@ -2,10 +2,13 @@
 
 #include "flow/GameManager.h"
 #include "flow/InstructionsHandler.h"
+#include "flow/Level.h"
 #include "flow/LookAtCam.h"
+#include "flow/NextLevel.h"
 #include "flow/RotateUI.h"
 #include "flow/SlowmoToggler.h"
 #include "flow/StartWaving.h"
+#include "flow/SubLevel.h"
 #include "flow/UIManager.h"
 
 namespace cb {
@@ -19,6 +22,9 @@ void RegisterFlowTypes() {
   RotateUI::StaticType();
   InstructionsHandler::StaticType();
   LookAtCam::StaticType();
+  Level::StaticType();
+  SubLevel::StaticType();
+  NextLevel::StaticType();
 }
 
 }  // namespace cb

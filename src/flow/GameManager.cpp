@@ -33,12 +33,32 @@ CB_ON_WORLD_RESET([] {
 
 CB_DEFINE_COMPONENT(GameManager)
 
+namespace {
+
+// A world's manager names its own scene as the one level roots move into, and every entry of its level
+// table plays in a scene that has a file.
+void CheckLevelScenes(const GameManager& m, SceneCheck& check) {
+  if (check.isBuildScene() && m.MainSceneName != check.sceneName())
+    check.Fault("/MainSceneName", "MainSceneName '" + m.MainSceneName + "' is not the name of this world's scene ('" +
+                                      check.sceneName() + "' in the build list): loaded levels would find no scene to move into");
+  for (int p = 0; p < m.LevelCount(); ++p) {
+    std::string error;
+    if (!check.SceneExists(m.LevelSceneName(p), error))
+      check.Fault("/Levels/" + std::to_string(p), "level " + std::to_string(p) + " plays in scene '" +
+                                                      m.LevelSceneName(p) + "': " + error);
+  }
+}
+
+}  // namespace
+
 void GameManager::Reflect(TypeBuilder<GameManager>& t) {
+  t.Check(&CheckLevelScenes);
   t.Field("vibrateDelay", &GameManager::vibrateDelay)
       .Field("SubLevelCount", &GameManager::SubLevelCount)
       .Field("levelSceneFolder", &GameManager::levelSceneFolder)
       .Field("levelSceneName", &GameManager::levelSceneName)
       .Field("MainSceneName", &GameManager::MainSceneName)
+      .Field("Levels", &GameManager::Levels)
       .Field("reSpawnPoint", &GameManager::reSpawnPoint)
       .Field("LevelContainer", &GameManager::LevelContainer)
       .Field("isLoading", &GameManager::isLoading)
@@ -116,7 +136,10 @@ int GameManager::_levelIndex() { return Instance ? Instance->currentLevelIndex :
 
 int GameManager::PreviewsLevelIndex() const {
   const int previous = currentLevelIndex - 1;
-  return previous < 0 ? LevelCount() - 1 : previous;
+  if (previous >= 0) return previous;
+  // Before the first level the last entry comes round; a world without a level table stays at 0
+  // rather than storing a level index of -1.
+  return LevelCount() > 0 ? LevelCount() - 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

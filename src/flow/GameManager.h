@@ -8,7 +8,9 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "flow/LevelInfo.h"
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/services/Haptics.h"
@@ -73,11 +75,15 @@ class GameManager : public Component {
   int SubLevelCount = 1;
   std::string levelSceneFolder = "Assets/Scenes/";  // authoring only
   std::string levelSceneName = "Level";
-  std::string MainSceneName = "Game";
+  std::string MainSceneName = "Game";  // the scene level roots move into: this world's own scene name
+  std::vector<LevelInfo> Levels;      // the level table
   Ref<Transform> reSpawnPoint;  // where Player.Restart puts the character
+  LevelInfo* currentLevel = nullptr;  // entry of Levels being played; none before the first load
+  LevelInfo* nextLevel = nullptr;     // entry that follows it (bookkeeping only)
   Ref<Transform> LevelContainer;
   bool isLoading = false;
   int currentLevelIndex = 0;  // 0-based; may exceed the level table
+  std::vector<LevelInfo*> LoopedLevels;  // entries of Levels with `looped`, in table order
   bool onGame = false;
   bool IsGameStarted = false;
   int coinsCollected = 0;
@@ -87,6 +93,7 @@ class GameManager : public Component {
   int FrameFireFuntionsFireCount = 0;
   TweenHandle tweenerLevelFinal;  // end-of-level tween; completed by reset when one runs
 
+  const LevelInfo* _currentLevel() const { return currentLevel; }
   int subLevelCount() const { return SubLevelCount < 2 ? 1 : SubLevelCount; }
   int NextLevelIndex() const { return currentLevelIndex + 1; }
   int PreviewsLevelIndex() const;
@@ -108,6 +115,13 @@ class GameManager : public Component {
   // Loads level `index` and runs `finishLoading` when it has arrived; false (nothing done) while a
   // load is in progress.
   bool LoadLevel(int index, std::function<void()> finishLoading);
+  // Destroys what is left in the level container ahead of the level root, and the roots of every
+  // entry other than the current one.
+  void unloadLevels();
+  // The scene that plays table position `position`: levelSceneName + " " + (position / subLevelCount + 1).
+  std::string LevelSceneName(int position) const;
+  int PositionOf(const LevelInfo* info) const;  // -1 when `info` is not an entry of Levels
+  void RefreshLoopedLevels();  // after Levels changed
 
   int LevelCount() const;         // entries of the level table
   int CurrentLevelCoins() const;  // coins the loaded level asks for
@@ -122,7 +136,7 @@ class GameManager : public Component {
   static void PlayImmediate(HapticPattern pattern);
   static void Play(HapticPattern pattern);
   void SendProgression(ProgressionStatus status);
-  void RefreshLoopedLevels();
+  LevelInfo* RandomLoopedLevel();
   void StopLevelFinalTween();
   // A call `seconds` of real time from now, for the end-of-run panels.
   void AfterRealSeconds(float seconds, std::function<void()> fn);

@@ -7,8 +7,13 @@
 #   REFUSE    a regular expression the combined output must not match (optional)
 #   JSON      when set, standard output must be one JSON object
 #   ABSENT    a file that must not exist afterwards (removed before the run)
+#   FRESH     files removed before the run, separated by '|' (a save to start from nothing)
 #   FILE, FILE_EXPECT  a file the run writes (removed before it) and a regular expression it must match
 string(REPLACE "|" ";" args "${ARGS}")
+if(DEFINED FRESH)
+  string(REPLACE "|" ";" fresh "${FRESH}")
+  file(REMOVE ${fresh})
+endif()
 if(DEFINED ABSENT)
   file(REMOVE "${ABSENT}")
 endif()

@@ -8,6 +8,7 @@
 #include "flow/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
+#include "platform/visual/Camera.h"
 #include "player/Player.h"
 
 namespace cb {
@@ -199,6 +200,35 @@ TEST(CameraManager, PresetPoseEasesAndTheGameResetSnapsBack) {
   s.rig->positionIndex = 2;
   GameManager::OnGameReset.Invoke();
   EXPECT_EQ(s.rig->positionIndex, 2);
+}
+
+TEST(CameraManager, AResetRestoresTheAuthoredFieldOfViewOfTheCameraTheRigEndsUpWith) {
+  struct Case {
+    const char* what;
+    bool sceneGivesTheCamera;
+    float restored;
+  };
+  for (const Case c : {Case{"the rig finds the main camera itself", false, 70.0f},
+                       Case{"the scene gives the rig its camera", true, 42.0f}}) {
+    SCOPED_TRACE(c.what);
+    World world;
+    world.BeginConstruction();
+    GameObject& mainCam = world.CreateObject("Main Camera");
+    mainCam.SetTag("MainCamera");
+    mainCam.AddComponent<Camera>()->fieldOfView = 70.0f;
+    Camera* own = world.CreateObject("Rig Camera").AddComponent<Camera>();
+    own->fieldOfView = 42.0f;
+    CameraManager* rig = world.CreateObject("Rig").AddComponent<CameraManager>();
+    if (c.sceneGivesTheCamera) rig->cam = own;
+    world.EndConstruction();
+    world.Step(FRAME);
+
+    Camera* used = rig->cam.Get();
+    ASSERT_NE(used, nullptr);
+    used->fieldOfView = 90.0f;  // a zoom during play
+    rig->OnGameReset();
+    EXPECT_EQ(used->fieldOfView, c.restored);
+  }
 }
 
 }  // namespace

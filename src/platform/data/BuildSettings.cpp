@@ -35,6 +35,28 @@ int BuildSettings::SceneIndexOfFile(std::string_view file) const {
   return -1;
 }
 
+std::string BuildSettings::LevelFile(std::string_view name) {
+  std::string file(name);
+  for (char& c : file)
+    if (c == ' ') c = '_';  // file names without spaces survive every shell and script
+  return std::string(LEVELS_FOLDER) + "/" + file + ".json";
+}
+
+bool BuildSettings::ResolveScene(const std::string& dataRoot, std::string_view name, std::string& file, int& buildIndex,
+                                 std::string& error) const {
+  if (!IsSafeSceneName(name, error)) return false;
+  buildIndex = SceneIndex(name);
+  const std::string rel = buildIndex >= 0 ? scenes_[static_cast<std::size_t>(buildIndex)].file
+                                          : LevelFile(name);
+  if (!ResolveDataPath(dataRoot, rel, file, error)) return false;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    error = "no scene '" + std::string(name) + "' (looked for " + file + ")";
+    return false;
+  }
+  return true;
+}
+
 bool BuildSettings::Load(const std::string& dataRoot, Diagnostics& diag) {
   const std::string path = (dataRoot.empty() ? std::string(".") : dataRoot) + "/" + FILE_NAME;
   std::error_code ec;

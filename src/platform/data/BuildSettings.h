@@ -19,6 +19,7 @@ class BuildSettings {
  public:
   static constexpr int MAX_LAYERS = 32;
   static constexpr const char* FILE_NAME = "build.json";
+  static constexpr const char* LEVELS_FOLDER = "levels";  // data-relative folder of scenes outside the build list
 
   BuildSettings();  // layer 0 "Default", no scenes, only the built-in tag "Untagged"
 
@@ -35,6 +36,13 @@ class BuildSettings {
   bool HasTag(std::string_view tag) const;        // "Untagged" always exists
   int SceneIndex(std::string_view name) const;    // -1 when not in the build list
   int SceneIndexOfFile(std::string_view file) const;  // by data-relative path; -1 when absent
+  // The data-relative file of a scene outside the build list: levels/<name>.json with every space of
+  // the name written as '_' ("Level 2" -> levels/Level_2.json).
+  static std::string LevelFile(std::string_view name);
+  // Where loading the scene `name` by name leads: the build list's scene of that name, else its
+  // LevelFile. False with `error` when the name is refused or no file is there.
+  bool ResolveScene(const std::string& dataRoot, std::string_view name, std::string& file, int& buildIndex,
+                    std::string& error) const;
 
   void AddScene(BuildScene s) { scenes_.push_back(std::move(s)); }
   void SetLayer(int index, std::string name) { layers_[static_cast<std::size_t>(index)] = std::move(name); }

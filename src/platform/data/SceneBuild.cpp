@@ -1,9 +1,9 @@
 #include "platform/data/SceneBuild.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/core/DataPath.h"
-
 #include "platform/scene/GameObject.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
@@ -239,6 +239,7 @@ void SceneBuild::Components(GameObject& g, const Json& list, const std::string& 
       }
     }
     Component* comp = g.AddComponent(*type);
+    if (type->check()) checked_.push_back(Checked{comp->handle(), label, cp});
     if (auto e = c.find("enabled"); e != c.end()) {
       if (e->is_boolean()) comp->SetEnabled(e->get<bool>());
       else Report(label, JsonPointer(cp, "enabled"), Expected("true or false", *e));
@@ -381,6 +382,56 @@ void SceneBuild::SetEntry(const Job& job) {
       Report(job.label, JsonPointer(job.ptr, it.key()),
             "an object override sets name, tag, layer, active, position, rotation or scale; " + Quote(it.key()) +
                 " is none of them (write \"" + job.setKey + ":Type\" for a component)");
+  }
+}
+
+namespace {
+
+// The loader's answers to a component's scene check.
+class FileSceneCheck final : public SceneCheck {
+ public:
+  FileSceneCheck(const SceneLoader::Impl& impl, Diagnostics& diag, const std::string& sceneLabel)
+      : impl_(impl), diag_(diag) {
+    const std::string rel = DataRelativePath(impl.world.dataRoot(), sceneLabel);
+    const int index = rel.empty() ? -1 : impl.build.SceneIndexOfFile(rel);
+    isBuild_ = index >= 0;
+    name_ = isBuild_ ? impl.build.scenes()[static_cast<std::size_t>(index)].name
+                     : std::filesystem::path(sceneLabel).stem().string();
+  }
+  void Begin(const std::string& label, const std::string& ptr) {
+    label_ = &label;
+    ptr_ = &ptr;
+  }
+  const std::string& sceneName() const override { return name_; }
+  bool isBuildScene() const override { return isBuild_; }
+  bool SceneExists(std::string_view name, std::string& error) const override {
+    std::string file;
+    int index = -1;
+    return impl_.build.ResolveScene(impl_.world.dataRoot(), name, file, index, error);
+  }
+  void Fault(std::string_view field, std::string message) override {
+    diag_.Add(*label_, *ptr_ + std::string(field), std::move(message));
+  }
+
+ private:
+  const SceneLoader::Impl& impl_;
+  Diagnostics& diag_;
+  std::string name_;
+  bool isBuild_ = false;
+  const std::string* label_ = nullptr;
+  const std::string* ptr_ = nullptr;
+};
+
+}  // namespace
+
+void SceneBuild::RunChecks(const std::string& sceneLabel) {
+  if (checked_.empty()) return;
+  FileSceneCheck check(impl_, diag_, sceneLabel);
+  for (const Checked& c : checked_) {
+    auto* comp = static_cast<Component*>(Object::Resolve(c.component));
+    if (!comp) continue;
+    check.Begin(c.label, c.ptr);
+    comp->Type().check()(*comp, check);
   }
 }
 

@@ -25,6 +25,9 @@ class SceneBuild {
 
   // Sets every field and override, once all objects exist.
   void RunJobs();
+  // Runs the scene checks of the components made (types registered with one), once every field is
+  // set; `sceneLabel` is the scene file's path. For scene files only.
+  void RunChecks(const std::string& sceneLabel);
   // Destroys what the pass made (after a check).
   void DestroyAll();
   const std::vector<Handle>& roots() const { return roots_; }
@@ -71,6 +74,11 @@ class SceneBuild {
   std::string rootLabel_;  // the file and top-level object being made, where a limit is reported
   std::string rootPtr_;
   bool tooMany_ = false;
+  struct Checked {
+    Handle component;
+    std::string label, ptr;  // where the component was written
+  };
+  std::vector<Checked> checked_;  // components whose type has a scene check
 };
 
 }  // namespace cb

@@ -90,10 +90,12 @@ bool SceneLoader::Impl::Check(std::string_view text, const std::string& label, c
     if (prefabToo && doc->is_object() && doc->contains("root") && !doc->contains("objects")) {
       PrefabKeyFaults(*doc, label, found);
       check.PrefabRoot(*doc, label, rel);
+      check.RunJobs();
     } else {
       check.SceneObjects(*doc, label);
+      check.RunJobs();
+      check.RunChecks(label);
     }
-    check.RunJobs();
     check.DestroyAll();
   }
   diag.Append(found);
@@ -135,6 +137,7 @@ Scene* SceneLoader::LoadSceneText(std::string_view text, const std::string& labe
     SceneBuild check(*impl_, found, world.templateStore());
     check.SceneObjects(*doc, label);
     check.RunJobs();
+    check.RunChecks(label);
     check.DestroyAll();
   }
   if (!found.empty()) {

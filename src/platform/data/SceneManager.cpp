@@ -34,18 +34,7 @@ int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(buildSet
 int SceneManager::activeSceneBuildIndex() const { return world().activeScene().buildIndex(); }
 
 bool SceneManager::ResolveSceneName(std::string_view name, std::string& file, int& buildIndex, std::string& error) {
-  if (!IsSafeSceneName(name, error)) return false;
-  const BuildSettings& build = buildSettings();
-  buildIndex = build.SceneIndex(name);
-  const std::string rel = buildIndex >= 0 ? build.scenes()[static_cast<std::size_t>(buildIndex)].file
-                                          : std::string(LEVELS_FOLDER) + "/" + std::string(name) + ".json";
-  if (!ResolveDataPath(world().dataRoot(), rel, file, error)) return false;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    error = "no scene '" + std::string(name) + "' (looked for " + file + ")";
-    return false;
-  }
-  return true;
+  return buildSettings().ResolveScene(world().dataRoot(), name, file, buildIndex, error);
 }
 
 std::int64_t SceneManager::FrameNow() const {
@@ -61,7 +50,7 @@ bool SceneManager::LoadSceneAsync(std::string_view name, bool additive, Completi
     Log::Error("cannot load scene: " + error);
     return false;
   }
-  pending_.push_back(Pending{Pending::Kind::Load, std::string(name), index, additive, std::move(onComplete), FrameNow()});
+  pending_.push_back(Pending{Pending::Kind::Load, std::string(name), index, additive, std::move(onComplete), FrameNow(), {}});
   return true;
 }
 
@@ -70,12 +59,12 @@ bool SceneManager::UnloadSceneAsync(std::string_view name) {
     Log::Error("cannot unload scene '" + std::string(name) + "': no scene of that name is loaded");
     return false;
   }
-  pending_.push_back(Pending{Pending::Kind::Unload, std::string(name), -1, true, {}, FrameNow()});
+  pending_.push_back(Pending{Pending::Kind::Unload, std::string(name), -1, true, {}, FrameNow(), {}});
   return true;
 }
 
-void SceneManager::LoadScene(int buildIndex) {
-  Pending p{Pending::Kind::Replace, "", buildIndex, false, {}, FrameNow() - 1};
+void SceneManager::LoadScene(int buildIndex, std::function<void()> onCleared) {
+  Pending p{Pending::Kind::Replace, "", buildIndex, false, {}, FrameNow() - 1, std::move(onCleared)};
   if (!world().inFrame()) {
     Run(p);
     return;
@@ -125,7 +114,7 @@ void SceneManager::Run(Pending& p) {
       if (Scene* s = GetSceneByName(p.name)) world().UnloadScene(*s);
       return;
     case Pending::Kind::Replace:
-      if (!LoadSceneNow(p.buildIndex, diag)) LogFaults(diag);
+      if (!LoadSceneNow(p.buildIndex, diag, p.onCleared)) LogFaults(diag);
       return;
   }
 }
@@ -135,7 +124,8 @@ void SceneManager::LogFaults(const Diagnostics& diag) const {
 }
 
 Scene* SceneManager::LoadSceneFileNow(const std::string& path, const std::string& label, std::string sceneName,
-                                      int buildIndex, bool additive, Diagnostics& diag) {
+                                      int buildIndex, bool additive, Diagnostics& diag,
+                                      const std::function<void()>& onCleared) {
   buildSettings();
   if (!buildFaults_.empty()) {
     diag.Append(buildFaults_);
@@ -144,6 +134,7 @@ Scene* SceneManager::LoadSceneFileNow(const std::string& path, const std::string
   // The loader checks the file before it asks for the scene: a faulty scene leaves the world as it was.
   return loader().LoadSceneFile(path, label, [&]() -> Scene& {
     if (!additive) ReplaceAll();
+    if (onCleared) onCleared();
     Scene& scene = world().CreateScene(std::move(sceneName), buildIndex);
     scene.SetPath(path);
     if (!additive) world().SetActiveScene(scene);
@@ -161,7 +152,7 @@ Scene* SceneManager::LoadSceneNow(std::string_view name, bool additive, Diagnost
   return LoadSceneFileNow(file, file, std::string(name), index, additive, diag);
 }
 
-Scene* SceneManager::LoadSceneNow(int buildIndex, Diagnostics& diag) {
+Scene* SceneManager::LoadSceneNow(int buildIndex, Diagnostics& diag, const std::function<void()>& onCleared) {
   const BuildSettings& build = buildSettings();
   if (buildIndex < 0 || buildIndex >= static_cast<int>(build.scenes().size())) {
     diag.Add(world().dataRoot() + "/" + BuildSettings::FILE_NAME, "/scenes",
@@ -175,7 +166,7 @@ Scene* SceneManager::LoadSceneNow(int buildIndex, Diagnostics& diag) {
     diag.Add(world().dataRoot() + "/" + BuildSettings::FILE_NAME, "/scenes/" + std::to_string(buildIndex), error);
     return nullptr;
   }
-  return LoadSceneFileNow(file, file, s.name, buildIndex, false, diag);
+  return LoadSceneFileNow(file, file, s.name, buildIndex, false, diag, onCleared);
 }
 
 Scene* SceneManager::GetSceneByName(std::string_view name) const { return world().FindScene(name); }

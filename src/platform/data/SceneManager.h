@@ -3,7 +3,7 @@
 // objects between scenes. Reach it with `world.GetSystem<SceneManager>()`.
 //
 // Scene names: the build list's entry of that name (data/build.json), otherwise the level file
-// data/levels/<name>.json ("Level 2" -> data/levels/Level 2.json). A name is never a path: names with
+// data/levels/<name>.json with spaces written as '_' ("Level 2" -> data/levels/Level_2.json). A name is never a path: names with
 // '/', '\', ':' or ".." are refused.
 #pragma once
 
@@ -25,7 +25,7 @@ class Scene;
 
 class SceneManager final : public System {
  public:
-  static constexpr const char* LEVELS_FOLDER = "levels";  // data-relative folder of scenes outside the build list
+  static constexpr const char* LEVELS_FOLDER = BuildSettings::LEVELS_FOLDER;
 
   explicit SceneManager(World& world);
   ~SceneManager() override;
@@ -54,8 +54,9 @@ class SceneManager final : public System {
   // of that name is loaded.
   bool UnloadSceneAsync(std::string_view name);
   // Replaces every scene by the build list's scene `buildIndex`: at the end of the current frame when
-  // asked during one, at once between frames.
-  void LoadScene(int buildIndex);
+  // asked during one, at once between frames. `onCleared` runs once the old scenes are gone and before
+  // the new one is built (it does not run when the new scene is faulty: the old world then stays).
+  void LoadScene(int buildIndex, std::function<void()> onCleared = {});
 
   Scene* GetSceneByName(std::string_view name) const;
   Scene* GetSceneByBuildIndex(int buildIndex) const;
@@ -66,9 +67,9 @@ class SceneManager final : public System {
   // At once, for front ends and tests. A scene file by path (label = how messages name it); on faults
   // nothing is made, the faults are in `diag` and null is returned.
   Scene* LoadSceneFileNow(const std::string& path, const std::string& label, std::string sceneName, int buildIndex,
-                          bool additive, Diagnostics& diag);
+                          bool additive, Diagnostics& diag, const std::function<void()>& onCleared = {});
   Scene* LoadSceneNow(std::string_view name, bool additive, Diagnostics& diag);
-  Scene* LoadSceneNow(int buildIndex, Diagnostics& diag);
+  Scene* LoadSceneNow(int buildIndex, Diagnostics& diag, const std::function<void()>& onCleared = {});
 
  private:
   struct Pending {
@@ -78,6 +79,7 @@ class SceneManager final : public System {
     bool additive = true;
     Completion onComplete;
     std::int64_t askedInFrame = 0;
+    std::function<void()> onCleared;  // Replace: between the old scenes going and the new one's build
   };
   void ReplaceAll();
   void Run(Pending& p);

@@ -61,6 +61,12 @@ std::unique_ptr<Component> TypeInfo::Create() const {
   return create_ ? std::unique_ptr<Component>(create_()) : nullptr;
 }
 
+ComponentCheck TypeInfo::check() const {
+  for (const TypeInfo* t = this; t; t = t->base_)
+    if (t->check_) return t->check_;
+  return nullptr;
+}
+
 void TypeInfo::CopyFields(const Component& from, Component& to) const {
   ForEachField([&](const FieldInfo& f) {
     void* src = f.address(const_cast<Component*>(&from));

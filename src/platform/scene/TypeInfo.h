@@ -115,6 +115,21 @@ struct MethodInfo {
   std::function<void(Object* self, const Arg& arg)> invoke;
 };
 
+// What a component type's own scene check may ask and report (TypeBuilder::Check). The scene loader
+// runs these checks on a scene file once every field is set, while nothing runs, so a type can
+// check what its fields name outside the file (a scene to load, the scene it lives in).
+class SceneCheck {
+ public:
+  virtual ~SceneCheck() = default;
+  virtual const std::string& sceneName() const = 0;  // the build list's name of the file, else its stem
+  virtual bool isBuildScene() const = 0;             // the file is a scene of the build list
+  // Whether loading the scene `name` by name would find a file; `error` says where it looked.
+  virtual bool SceneExists(std::string_view name, std::string& error) const = 0;
+  // A fault at `field`, a JSON pointer below the component ("/Levels/2").
+  virtual void Fault(std::string_view field, std::string message) = 0;
+};
+using ComponentCheck = void (*)(const Component& component, SceneCheck& check);
+
 // ---------------------------------------------------------------------------------------------
 // 3. TypeInfo and the registry
 
@@ -139,6 +154,9 @@ class TypeInfo {
 
   std::unique_ptr<Component> Create() const;
 
+  // The scene check of this type or of its nearest base that has one; null when none has.
+  ComponentCheck check() const;
+
   // Copies every registered field from one component of this type to another.
   void CopyFields(const Component& from, Component& to) const;
 
@@ -152,6 +170,7 @@ class TypeInfo {
   Component* (*create_)() = nullptr;
   bool isGameObject_ = false;
   bool onePerObject_ = false;
+  ComponentCheck check_ = nullptr;
   std::vector<FieldInfo> fields_;
   std::vector<MethodInfo> methods_;
 };
@@ -274,6 +293,15 @@ class TypeBuilder {
 
   // Methods with no argument, or one int, float, bool, text, or reference (GameObject*, Transform*,
   // a component pointer, or a Ref of one of these). The return value, if any, is dropped.
+  // A check of the type's fields against the world outside its file, run when a scene is checked or
+  // loaded: fn(const T&, SceneCheck&).
+  TypeBuilder& Check(void (*fn)(const T&, SceneCheck&)) {
+    static void (*stored)(const T&, SceneCheck&) = nullptr;
+    stored = fn;
+    info_.check_ = [](const Component& c, SceneCheck& sc) { stored(static_cast<const T&>(c), sc); };
+    return *this;
+  }
+
   template <class R, class C>
   TypeBuilder& Method(const char* name, R (C::*fn)()) {
     MethodInfo m;

@@ -49,7 +49,7 @@ class SceneManagerTest : public ::testing::Test {
                                 "layers": ["Default"], "tags": ["Player"]})");
     data.Write("worlds/Game.json", R"({"objects": [{"name": "Manager"}, {"name": "Container"}]})");
     data.Write("worlds/yard.json", R"({"objects": [{"name": "Hoop"}]})");
-    data.Write("levels/Level 1.json", R"({"objects": [{"name": "LevelRoot", "components": [{"type": "Probe"}],
+    data.Write("levels/Level_1.json", R"({"objects": [{"name": "LevelRoot", "components": [{"type": "Probe"}],
                                                        "children": [{"name": "Cell"}]}]})");
   }
   TempData data;
@@ -113,6 +113,25 @@ TEST_F(SceneManagerTest, LoadByBuildIndexReplacesEveryScene) {
   EXPECT_EQ(world.objectCount(), 1u);
 }
 
+TEST_F(SceneManagerTest, AWorldChangeRunsItsClearedCallbackBetweenTheOldWorldAndTheNewOnly) {
+  Diagnostics d;
+  ASSERT_NE(scenes.LoadSceneNow(0, d), nullptr);
+  std::vector<std::string> seen;
+  auto cleared = [&] {
+    seen.push_back(std::string(world.FindObject("Manager") ? "old " : "") + (world.FindObject("Hoop") ? "new" : ""));
+  };
+  data.Write("worlds/yard.json", R"({"objects": [{"components": [{"type": "Nope"}]}]})");
+  LogCapture log;
+  scenes.LoadScene(1, cleared);  // faulty: the old world stays and the callback never runs
+  EXPECT_TRUE(seen.empty());
+  EXPECT_NE(world.FindObject("Manager"), nullptr);
+
+  data.Write("worlds/yard.json", R"({"objects": [{"name": "Hoop"}]})");
+  scenes.LoadScene(1, cleared);
+  EXPECT_EQ(seen, (std::vector<std::string>{""})) << "after the old world went, before the new one was built";
+  EXPECT_NE(world.FindObject("Hoop"), nullptr);
+}
+
 TEST_F(SceneManagerTest, AWorldChangeAskedForDuringAFrameReplacesTheWorldAtItsEnd) {
   Exit::StaticType();
   data.Write("worlds/Game.json", R"({"objects": [{"name": "Exit", "components": [{"type": "Exit"}, {"type": "Probe"}]}]})");
@@ -142,13 +161,13 @@ TEST_F(SceneManagerTest, SceneNamesThatAreNotPlainNamesAreRefused) {
 }
 
 TEST_F(SceneManagerTest, AFaultyLevelIsLoggedAndNeverCompletes) {
-  data.Write("levels/Level 2.json", R"({"objects": [{"components": [{"type": "Nope"}]}]})");
+  data.Write("levels/Level_2.json", R"({"objects": [{"components": [{"type": "Nope"}]}]})");
   LogCapture log;
   bool completed = false;
   ASSERT_TRUE(scenes.LoadSceneAsync("Level 2", true, [&](Scene&) { completed = true; }));
   world.Step(DT);
   EXPECT_FALSE(completed);
-  EXPECT_TRUE(log.Contains("Level 2.json: /objects/0/components/0/type: unknown component type 'Nope'"));
+  EXPECT_TRUE(log.Contains("Level_2.json: /objects/0/components/0/type: unknown component type 'Nope'"));
   EXPECT_EQ(scenes.GetSceneByName("Level 2"), nullptr);
 }
 
@@ -177,7 +196,7 @@ TEST(BuildSettings, FaultsNameBuildJsonAndStopEveryLoad) {
                 "build.json: /layers/1: expected a layer name (\"\" for an unused layer), got an integer",
                 "build.json: /tagz: unknown key 'tagz' (build.json has \"scenes\", \"layers\" and \"tags\")",
             }));
-  data.Write("levels/Level 1.json", R"({"objects": []})");
+  data.Write("levels/Level_1.json", R"({"objects": []})");
   Diagnostics d;
   EXPECT_EQ(scenes.LoadSceneNow("Level 1", true, d), nullptr);
   EXPECT_EQ(d.size(), 4u);

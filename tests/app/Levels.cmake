@@ -1,0 +1,22 @@
+# World 1's exit ride as a player reaches it: a save with every area open, a walk to the loading bay's
+# truck, the ride into World 2 with nothing kept but "WORLD" = 1; then a second start on that save,
+# which the first world's exit sends straight on to World 2.
+set(levels_fixtures tests/fixtures/levels)
+set(ride_save ${CMAKE_CURRENT_BINARY_DIR}/levels_ride.db)
+
+cb_app_test(levels_ride_into_world_2 JSON
+            FRESH ${ride_save} ${ride_save}-wal ${ride_save}-shm
+            ARGS run --world 0 --seconds 20 --save ${ride_save} --fill-store ${levels_fixtures}/world1_open.json
+                 --input ${levels_fixtures}/ride_exit.txt --dump-store
+            EXPECT "^{\n  \"WORLD\": 1\n}\n.*ended in scene 'World 2' \\(build index 1\\)")
+set_tests_properties(levels_ride_into_world_2 PROPERTIES FIXTURES_SETUP levels_world_2_save)
+
+cb_app_test(levels_second_start_resumes_in_world_2 JSON
+            ARGS run --world 0 --frames 10 --save ${ride_save} --verbose --dump-store
+            EXPECT "^{\n  \"WORLD\": 1\n}\n.*incorrect scene, loading: 1.*ended in scene 'World 2' \\(build index 1\\)")
+set_tests_properties(levels_second_start_resumes_in_world_2 PROPERTIES FIXTURES_REQUIRED levels_world_2_save)
+
+# A level table naming a scene with no file, and a build list naming a world with no file.
+cb_app_test(levels_check_missing_scenes CODE 2
+            ARGS check ${levels_fixtures}/faulty/build.json ${levels_fixtures}/faulty/worlds/block.json
+            EXPECT "build.json: /scenes/1: no scene file '.*worlds/missing.json'.*block.json: /objects/0/components/0/Levels/1: level 1 plays in scene 'Level 2': no scene 'Level 2'")
