@@ -18,3 +18,5 @@ cb_app_test(app_run_nav_surface_past_the_largest_float ARGS run --scene ${fuzz_s
             EXPECT "its box needs endless tiles.*3 frames")
 cb_app_test(app_run_many_colliders_on_one_object ARGS run --scene ${fuzz_scene_dir}/many_colliders.json --frames 3
             EXPECT "3 frames, .* 1 objects alive")
+cb_app_test(app_run_nav_surface_negative_side ARGS run --scene ${fuzz_scene_dir}/nav_surface_negative_side.json --frames 3
+            EXPECT "its size must be more than 0 across x and z.*3 frames")

@@ -153,6 +153,10 @@ struct BuildBox {
   // Sizes the tile grid; false with the reason when the box cannot be a mesh. Counted in doubles
   // first: a box far too large for its voxels would overflow the grid's integers.
   bool Grid(std::string& error) {
+    if (!(bmax.x - bmin.x > 0.0f) || !(bmax.z - bmin.z > 0.0f)) {
+      error = "its size must be more than 0 across x and z";
+      return false;
+    }
     bool finite = true;
     for (int i = 0; i < 3; ++i) finite = finite && std::isfinite(bmin[i]) && std::isfinite(bmax[i]);
     auto across = [&](float extent) { return std::ceil(std::floor(extent / cs + 0.5) / ts); };  // as Recast rounds

@@ -72,6 +72,9 @@ TEST(Navigation, ABoxTooLargeForItsVoxelsIsRefusedAndSaysWhatToChange) {
   EXPECT_FALSE(s.BuildNavMesh());
   EXPECT_TRUE(log.Contains("'yard': its box needs endless tiles")) << log.lines().back();
   s.transform().SetPosition(Vec3(0.0f));
+  s.size = Vec3(1e30f, 8.0f, -1e30f);  // a negative side would count negative tiles and slip past the limit
+  EXPECT_FALSE(s.BuildNavMesh());
+  EXPECT_TRUE(log.Contains("'yard': its size must be more than 0 across x and z")) << log.lines().back();
   s.size = Vec3(20.8f, 8.0f, 20.8f);
   s.voxelSize = 0.2f;  // the advice works
   EXPECT_TRUE(s.BuildNavMesh());
