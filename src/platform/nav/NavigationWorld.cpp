@@ -330,10 +330,12 @@ void NavigationWorld::Impl::BuildTile(int tx, int ty, const BuildBox& box, const
                                       TileScratch& scratch) {
   const float cs = box.cs;
   const int ts = box.ts, border = box.border;
-  float tbmin[3] = {box.bmin.x + static_cast<float>(tx * ts - border) * cs, box.bmin.y,
-                    box.bmin.z + static_cast<float>(ty * ts - border) * cs};
-  float tbmax[3] = {box.bmin.x + static_cast<float>((tx + 1) * ts + border) * cs, box.bmax.y,
-                    box.bmin.z + static_cast<float>((ty + 1) * ts + border) * cs};
+  // Written as the tile grid is laid out (origin + tile start - border), so every tile's cells line up.
+  const float tileStartX = static_cast<float>(tx * ts) * cs, tileEndX = static_cast<float>((tx + 1) * ts) * cs;
+  const float tileStartZ = static_cast<float>(ty * ts) * cs, tileEndZ = static_cast<float>((ty + 1) * ts) * cs;
+  const float margin = static_cast<float>(border) * cs;
+  float tbmin[3] = {box.bmin.x + tileStartX - margin, box.bmin.y, box.bmin.z + tileStartZ - margin};
+  float tbmax[3] = {box.bmin.x + tileEndX + margin, box.bmax.y, box.bmin.z + tileEndZ + margin};
   rcContext& ctx = scratch.ctx;
   // Recast's working data for this tile, freed however the tile ends.
   std::unique_ptr<rcHeightfield, decltype(&rcFreeHeightField)> hf(rcAllocHeightfield(), &rcFreeHeightField);
