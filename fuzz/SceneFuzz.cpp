@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "flow/GameTypes.h"
+#include "app/GameTypes.h"
 #include "platform/core/Log.h"
 #include "platform/data/SceneManager.h"
 #include "platform/scene/World.h"
