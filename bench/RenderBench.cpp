@@ -6,10 +6,10 @@
 #include <string>
 
 #include "AllocCounter.h"
-#include "platform/render/DrawList.h"
-#include "platform/render/Font.h"
-#include "platform/render/OverlayBatch.h"
-#include "platform/render/SceneDrawBuilder.h"
+#include "platform/draw/DrawList.h"
+#include "platform/draw/Font.h"
+#include "platform/draw/OverlayBatch.h"
+#include "platform/draw/SceneDrawBuilder.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstring>
 
-#include "platform/render/Font.h"
-#include "platform/render/PrimitiveMesh.h"
+#include "platform/draw/Font.h"
+#include "platform/draw/PrimitiveMesh.h"
 
 namespace cb::render {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/DrawList.h"
-#include "platform/render/OverlayBatch.h"
+#include "platform/draw/DrawList.h"
+#include "platform/draw/OverlayBatch.h"
 
 namespace cb::render {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/render/PointerInput.h"
+#include "platform/draw/PointerInput.h"
 
 namespace cb::render {
 

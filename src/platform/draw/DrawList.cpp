@@ -1,4 +1,4 @@
-#include "platform/render/DrawList.h"
+#include "platform/draw/DrawList.h"
 
 namespace cb::render {
 

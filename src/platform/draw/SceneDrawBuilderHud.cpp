@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/Font.h"
-#include "platform/render/SceneDrawBuilder.h"
+#include "platform/draw/Font.h"
+#include "platform/draw/SceneDrawBuilder.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIButton.h"

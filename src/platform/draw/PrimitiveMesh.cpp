@@ -1,4 +1,4 @@
-#include "platform/render/PrimitiveMesh.h"
+#include "platform/draw/PrimitiveMesh.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/render/SceneDrawBuilder.h"
+#include "platform/draw/SceneDrawBuilder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The built-in meshes: closed where they should be, facing outward, filling the unit cube.
 #include <gtest/gtest.h>
 
-#include "platform/render/PrimitiveMesh.h"
+#include "platform/draw/PrimitiveMesh.h"
 
 namespace cb::render {
 namespace {
