@@ -49,6 +49,7 @@ struct PlayOptions {
   std::vector<int> window{540, 960};
   std::vector<int> scriptScreen{1080, 1920};  // the screen an input script's pixels refer to
   bool fullscreen = false;
+  float renderScale = 1.0f;  // the 3D scene's resolution as a fraction of the window's
   bool stats = false;  // start with the frame-time overlay shown (F3 toggles it)
   LogOptions log;
 };
@@ -76,6 +77,11 @@ int ParseOptions(int argc, char** argv, PlayOptions& o) {
       ->transform(WholeNumber(64, 8192))
       ->type_name("W H");
   cmd.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
+  cmd.add_option("--render-scale", o.renderScale,
+                 "Draw the 3D scene at this fraction of the window's resolution and scale it up, the HUD staying "
+                 "sharp: 0.5 on a high-density screen draws a quarter of the pixels (default 1; 0.25 to 1)")
+      ->transform(RealNumber(0.25, 1.0))
+      ->type_name("S");
   cmd.add_flag("--stats", o.stats, "Start with the frame statistics shown (F3 toggles them)");
   cmd.add_flag("--demo", o.demo, "Play the engine's demo yard instead of a world");
   cmd.add_flag_callback("--crowd", [&o] { o.demo = o.crowd = true; },
@@ -127,6 +133,7 @@ int PlayCommand(int argc, char** argv) {
   wc.height = opt.window[1];
   wc.fullscreen = opt.fullscreen;
   wc.vsync = opt.screenshot.empty();
+  wc.multisample = opt.renderScale >= 1.0f;  // a scaled scene is smoothed by its scaling instead
   render::Window window;
   std::string error;
   if (!window.Open(wc, error)) {
@@ -143,6 +150,7 @@ int PlayCommand(int argc, char** argv) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
     return 2;
   }
+  renderer.SetRenderScale(opt.renderScale);
 
   const Vec2 drawable = window.drawableSize();
   world.touch().SetScreenSize(drawable);

@@ -21,6 +21,7 @@ void DrawList::Clear() {
   hudTexts.clear();
   text.clear();
   hasCamera = false;
+  meshesCulled = 0;
   nextOrder = 0;
 }
 

@@ -32,12 +32,22 @@ class GlRenderer {
   // Reads the framebuffer just drawn as RGBA rows, top row first.
   void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
 
+  // Draws the 3D scene (meshes, shadows, world labels) at this fraction of the window's resolution
+  // and scales it up; the HUD stays sharp at full resolution. 1 draws at full resolution. A window
+  // with multisampling cannot take the scaled picture: open it without when the scale is below 1.
+  void SetRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
+  // Draw calls the last Draw made.
+  int drawCalls() const { return drawCalls_; }
+
  private:
   struct Gl;
   std::unique_ptr<Gl> gl_;
   OverlayBatch overlay_;
   std::vector<float> instances_;  // per mesh: model (16) + colour (4), grouped by shape
   std::vector<float> shadowVerts_;
+  float renderScale_ = 1.0f;
+  int drawCalls_ = 0;
 };
 
 }  // namespace cb::render
