@@ -36,6 +36,7 @@ World::World(WorldConfig config)
   templates_ = scenes_.back().get();
   activeScene_ = &CreateScene("Main");
   components_.reserve(1024);
+  for (auto& list : passes_) list.reserve(256);
   pendingStart_.reserve(256);
   startBatch_.reserve(256);
   pendingDestroy_.reserve(64);
@@ -108,6 +109,18 @@ void World::Register(Component& c) {
   ++structureVersion_;
   c.worldIndex_ = components_.size();
   components_.push_back(&c);
+  for (int pass = 0; pass < 3; ++pass)
+    if (c.callbacks_ & (1u << pass)) {
+      c.passIndex_[pass] = static_cast<std::uint32_t>(passes_[pass].size());
+      passes_[pass].push_back(&c);
+    }
+}
+
+void World::Unlist(Component& c) {
+  components_[c.worldIndex_] = nullptr;
+  for (int pass = 0; pass < 3; ++pass)
+    if (c.callbacks_ & (1u << pass)) passes_[pass][c.passIndex_[pass]] = nullptr;
+  componentsDirty_ = true;
 }
 
 void World::BeginConstruction() { ++constructionDepth_; }
@@ -248,9 +261,8 @@ void World::DestroyNow(GameObject& g) {
     if (o->constructing_) std::erase(constructed_, o);
     for (auto& c : o->components_) {
       ForgetStart(*c);
-      components_[c->worldIndex_] = nullptr;
+      Unlist(*c);
     }
-    componentsDirty_ = true;
     ++structureVersion_;
     o->components_.clear();
     o->transform_.children_.clear();
@@ -274,8 +286,7 @@ void World::DestroyNow(Component& c) {
     c.OnDestroy();
   }
   ForgetStart(c);
-  components_[c.worldIndex_] = nullptr;
-  componentsDirty_ = true;
+  Unlist(c);
   ++structureVersion_;
   auto& list = c.gameObject_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
@@ -329,6 +340,16 @@ void World::CompactComponents() {
     }
   }
   components_.resize(w);
+  for (int pass = 0; pass < 3; ++pass) {
+    std::vector<Component*>& list = passes_[pass];
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < list.size(); ++r)
+      if (Component* c = list[r]) {
+        c->passIndex_[pass] = static_cast<std::uint32_t>(kept);
+        list[kept++] = c;
+      }
+    list.resize(kept);
+  }
   componentsDirty_ = false;
 }
 
@@ -399,11 +420,12 @@ static bool Runs(const Component* c) {
   return c && c->isActiveAndEnabled() && !c->isDestroyed() && !c->gameObject().isDestroyed();
 }
 
-void World::RunComponents(void (Component::*callback)()) {
+void World::RunComponents(int pass, void (Component::*callback)()) {
   // Components made during the pass are past `n`: they start next frame. Destroyed ones read null.
-  const std::size_t n = components_.size();
+  const std::vector<Component*>& list = passes_[pass];
+  const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = list[i];
     if (Runs(c) && c->started_) (c->*callback)();
   }
 }
@@ -424,7 +446,7 @@ void World::Step(float realSeconds) {
   int steps = 0;
   while (fixedAccumulator_ + 1e-6 >= fixed && steps < MAX_FIXED_STEPS_PER_FRAME) {
     time_.inFixedStep = true;
-    RunComponents(&Component::FixedUpdate);
+    RunComponents(0, &Component::FixedUpdate);
     ForEachSystem([this](System& s) { s.FixedStep(time_.fixedDeltaTime); });
     time_.inFixedStep = false;
     fixedAccumulator_ -= fixed;
@@ -439,13 +461,13 @@ void World::Step(float realSeconds) {
   ForEachSystem([this](System& s) { s.PreUpdate(time_.deltaTime); });
 
   // 4. Update.
-  RunComponents(&Component::Update);
+  RunComponents(1, &Component::Update);
 
   // 5. Tweens, delayed calls, animators and the other per-frame systems.
   ForEachSystem([this](System& s) { s.AfterUpdate(time_.deltaTime); });
 
   // 6. LateUpdate.
-  RunComponents(&Component::LateUpdate);
+  RunComponents(2, &Component::LateUpdate);
 
   // 7. End-of-frame destruction.
   FlushDestroyed();

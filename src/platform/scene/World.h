@@ -144,12 +144,14 @@ class World {
   static Component* MatchingComponent(const Component& original, GameObject& copy);
 
   void Register(Component& c);
+  void Unlist(Component& c);  // out of every list of components; compacted at the end of the frame
   void RegisterObject(GameObject& g);
   void Refresh(Component& c);  // run Awake/OnEnable/OnDisable to match the component's state
   void QueueStart(Component& c);
   void NotifyDeactivated(GameObject& g);  // tells the systems (routines stop with their object)
   void RunStarts();
-  void RunComponents(void (Component::*callback)());  // on every started, running component, in order
+  // On every started, running component of one pass's list (FixedUpdate, Update, LateUpdate), in order.
+  void RunComponents(int pass, void (Component::*callback)());
   void FlushDestroyed();
   void DestroyNow(GameObject& g);
   void DestroyNow(Component& c);
@@ -173,6 +175,7 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object; order of creation
   std::vector<Component*> components_;               // creation order; null where destroyed
+  std::vector<Component*> passes_[3];                // those whose type overrides FixedUpdate, Update, LateUpdate
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;
   std::vector<Handle> pendingDestroy_;  // handles: an entry may be destroyed at once before the frame ends
