@@ -307,8 +307,11 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   b.pendingAngularVelocity_ = FromBt(p->rb->getAngularVelocity());
   if (p->inWorld) im.world.removeRigidBody(p->rb.get());
   p->inWorld = false;
-  for (ColliderProxy* c : colliders_)
-    if (c->body == p) {
+  const auto& comps = p->object->components();
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    auto* collider = dynamic_cast<Collider*>(comps[i].get());
+    ColliderProxy* c = collider ? collider->proxy_ : nullptr;
+    if (c && c->body == p) {
       // The body's own shape left with the body; a further collider has an object of its own in the
       // world that must leave before its pointer is dropped.
       if (!c->primary && c->inWorld && c->co) im.world.removeCollisionObject(c->co);
@@ -317,6 +320,7 @@ void PhysicsWorld::Remove(Rigidbody& b) {
       c->primary = false;
       c->co = nullptr;
     }
+  }
   std::erase(im.bodies, p);
   b.proxy_ = nullptr;
   GameObject& g = *p->object;
@@ -355,14 +359,19 @@ void PhysicsWorld::RebuildObject(GameObject& g) {
     body->inWorld = false;
     body->primary = nullptr;
   }
-  for (ColliderProxy* p : colliders_) {
-    if (p->object != &g) continue;
-    if (p->inWorld && !p->primary) im.world.removeCollisionObject(p->co);
-    p->inWorld = false;
-    p->primary = false;
-    p->co = nullptr;
-    p->body = body;
-  }
+  // The object's own colliders, found through its components rather than among every collider.
+  const auto& comps = g.components();
+  auto forEachProxy = [&comps](auto&& fn) {
+    for (std::size_t i = 0; i < comps.size(); ++i)
+      if (auto* c = dynamic_cast<Collider*>(comps[i].get()); c && c->proxy_) fn(*c->proxy_);
+  };
+  forEachProxy([&](ColliderProxy& p) {
+    if (p.inWorld && !p.primary) im.world.removeCollisionObject(p.co);
+    p.inWorld = false;
+    p.primary = false;
+    p.co = nullptr;
+    p.body = body;
+  });
 
   // 2. Shapes, and the body's shape: its first solid collider in component order.
   const Vec3 scale = g.transform().lossyScale();
@@ -468,8 +477,9 @@ void PhysicsWorld::RebuildObject(GameObject& g) {
   }
 
   // 4. Colliders with objects of their own: static ones, triggers, and extra shapes of a body.
-  for (ColliderProxy* p : colliders_) {
-    if (p->object != &g || p->primary) continue;
+  forEachProxy([&](ColliderProxy& proxy) {
+    ColliderProxy* p = &proxy;
+    if (p->primary) return;
     if (!p->own) p->own = std::make_unique<btCollisionObject>();
     btCollisionObject& co = *p->own;
     co.setCollisionShape(p->shape.get());
@@ -491,7 +501,7 @@ void PhysicsWorld::RebuildObject(GameObject& g) {
     p->inWorld = true;
     p->lastPosition = pose.position;
     p->lastRotation = pose.rotation;
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -105,6 +105,7 @@ class GameObject final : public Object {
   bool destroyPending_ = false;
   bool dying_ = false;         // being torn down right now
   bool constructing_ = false;  // made inside a construction batch that has not ended
+  std::size_t worldIndex_ = 0;  // position in the world's creation-order list
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -90,6 +90,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent, Scene* scen
   Scene* target = parent ? parent->gameObject().scene() : (scene ? scene : activeScene_);
   objects_.push_back(std::make_unique<GameObject>(*this, *target, std::move(name)));
   GameObject& g = *objects_.back();
+  g.worldIndex_ = objects_.size() - 1;
   if (parent) {
     g.transform_.parent_ = parent;
     parent->children_.push_back(&g.transform_);
@@ -267,9 +268,13 @@ void World::DestroyNow(GameObject& g) {
     o->components_.clear();
     o->transform_.children_.clear();
     o->transform_.DetachFromParent();
-    auto it = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
-    CB_ASSERT(it != objects_.end(), "destroyed an object the world does not own");
-    objects_.erase(it);  // not swapped with the last: lookups by name go in creation order
+    // Its slot empties at once and the list closes up at the end of the frame, keeping creation
+    // order (lookups by name go in it) without moving the whole list for every object destroyed.
+    CB_ASSERT(o->worldIndex_ < objects_.size() && objects_[o->worldIndex_].get() == o,
+              "destroyed an object the world does not own");
+    std::unique_ptr<GameObject> owned = std::move(objects_[o->worldIndex_]);
+    objectsDirty_ = true;
+    owned.reset();
   }
 }
 
@@ -330,6 +335,19 @@ void World::FlushDestroyed() {
   }
 }
 
+void World::CompactObjects() {
+  if (!objectsDirty_) return;
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < objects_.size(); ++r)
+    if (objects_[r]) {
+      objects_[r]->worldIndex_ = w;
+      if (w != r) objects_[w] = std::move(objects_[r]);
+      ++w;
+    }
+  objects_.resize(w);
+  objectsDirty_ = false;
+}
+
 void World::CompactComponents() {
   if (!componentsDirty_) return;
   std::size_t w = 0;
@@ -355,13 +373,13 @@ void World::CompactComponents() {
 
 GameObject* World::FindObject(std::string_view name) const {
   for (const auto& o : objects_)
-    if (!o->destroyPending_ && !o->isTemplate() && o->name() == name) return o.get();
+    if (o && !o->destroyPending_ && !o->isTemplate() && o->name() == name) return o.get();
   return nullptr;
 }
 
 std::size_t World::objectCount() const {
   std::size_t n = 0;
-  for (const auto& o : objects_) n += o->isTemplate() ? 0 : 1;
+  for (const auto& o : objects_) n += o && !o->isTemplate() ? 1 : 0;
   return n;
 }
 
@@ -472,6 +490,7 @@ void World::Step(float realSeconds) {
   // 7. End-of-frame destruction.
   FlushDestroyed();
   CompactComponents();
+  CompactObjects();
   ForEachSystem([](System& s) { s.EndFrame(); });
 
   ++time_.frameCount;

@@ -157,6 +157,7 @@ class World {
   void DestroyNow(Component& c);
   void ForgetStart(Component& c);  // drops a component from the start queues before it is freed
   void CompactComponents();
+  void CompactObjects();
   static void MarkDestroyed(GameObject& g);
   void CopyTree(const GameObject& src, Transform* parent, Scene* scene,
                 std::unordered_map<std::uint64_t, Handle>& map, std::vector<Component*>& made, GameObject*& out);
@@ -173,7 +174,7 @@ class World {
   Scene* activeScene_ = nullptr;
   Scene* templates_ = nullptr;
 
-  std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object; order of creation
+  std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object; order of creation; null where destroyed
   std::vector<Component*> components_;               // creation order; null where destroyed
   std::vector<Component*> passes_[3];                // those whose type overrides FixedUpdate, Update, LateUpdate
   std::vector<Component*> pendingStart_;
@@ -185,6 +186,7 @@ class World {
   int constructionDepth_ = 0;
   std::uint64_t structureVersion_ = 1;
   bool componentsDirty_ = false;
+  bool objectsDirty_ = false;
   bool inFrame_ = false;
   bool tearingDown_ = false;
   double fixedAccumulator_ = 0.0;
