@@ -129,28 +129,35 @@ void ForRunning(GameObject& g, Fn&& fn) {
 bool BodyProxy::dynamic() const { return !body->isKinematic(); }
 
 // Bullet draws contact manifolds and pair algorithms from fixed pools and falls back to the heap
-// when they run dry: size them for a busy level so a frame never allocates.
-static btDefaultCollisionConstructionInfo PoolSizes() {
+// when they run dry: size them for the world being built (the physics starts as a load's colliders
+// wake, when all of them exist), a few pairs per collider, so a frame never allocates while a small
+// world does not carry a busy level's pools.
+static int PoolSizeFor(std::size_t colliders) {
+  return static_cast<int>(std::clamp<std::size_t>(colliders * 3, 1024, 8192));
+}
+
+static btDefaultCollisionConstructionInfo PoolSizes(int size) {
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 8192;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
+  info.m_defaultMaxPersistentManifoldPoolSize = size;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = size;
   return info;
 }
 
-// The solver's working arrays grow to the largest island solved so far; start them at a busy level's
+// The solver's working arrays grow to the largest island solved so far; start them at the world's
 // size so the first crowded moments do not allocate either.
 struct ReservedSolver : btSequentialImpulseConstraintSolver {
-  ReservedSolver() {
-    m_tmpSolverBodyPool.reserve(4096);
-    m_tmpSolverContactConstraintPool.reserve(8192);
-    m_tmpSolverContactFrictionConstraintPool.reserve(8192);
-    m_orderTmpConstraintPool.reserve(8192);
-    m_orderFrictionConstraintPool.reserve(8192);
+  explicit ReservedSolver(int size) {
+    m_tmpSolverBodyPool.reserve(size / 2);
+    m_tmpSolverContactConstraintPool.reserve(size);
+    m_tmpSolverContactFrictionConstraintPool.reserve(size);
+    m_orderTmpConstraintPool.reserve(size);
+    m_orderFrictionConstraintPool.reserve(size);
   }
 };
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config{PoolSizes()};
+  explicit Impl(int poolSize) : config(PoolSizes(poolSize)), solver(poolSize) {}
+  btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   ReservedSolver solver;
@@ -168,7 +175,8 @@ struct PhysicsWorld::Impl {
   std::vector<btCollisionObject*> candidates;
 };
 
-PhysicsWorld::PhysicsWorld(World& world) : System(world), impl_(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld(World& world)
+    : System(world), impl_(std::make_unique<Impl>(PoolSizeFor(world.CountComponents<Collider>()))) {
   gCalculateCombinedFrictionCallback = &MeanFriction;
   gCalculateCombinedRestitutionCallback = &MeanRestitution;
   for (auto& m : layerMasks_) m = 0xFFFFFFFFu;

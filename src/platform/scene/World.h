@@ -102,6 +102,15 @@ class World {
     return nullptr;
   }
   std::size_t objectCount() const;  // live objects outside the template store
+  // Components of a type (or derived from it) outside the template store, woken or not: what a
+  // system made during a load can size itself by.
+  template <class T>
+  std::size_t CountComponents() const {
+    std::size_t n = 0;
+    for (Component* c : components_)
+      if (c && !c->destroyPending_ && !c->gameObject().isTemplate() && dynamic_cast<T*>(c)) ++n;
+    return n;
+  }
 
   // -- Frame
   // Runs one frame of `realSeconds`: starts, physics steps, input, Update, systems, LateUpdate,
