@@ -129,11 +129,14 @@ void ForRunning(GameObject& g, Fn&& fn) {
 bool BodyProxy::dynamic() const { return !body->isKinematic(); }
 
 // Bullet draws contact manifolds and pair algorithms from fixed pools and falls back to the heap
-// when they run dry: size them for the world being built (the physics starts as a load's colliders
-// wake, when all of them exist), a few pairs per collider, so a frame never allocates while a small
-// world does not carry a busy level's pools.
-static int PoolSizeFor(std::size_t colliders) {
-  return static_cast<int>(std::clamp<std::size_t>(colliders * 3, 1024, 8192));
+// when they run dry: size them for the world being built, a few pairs per collider, so a frame never
+// allocates while a small world does not carry a busy level's pools. Physics that starts inside a
+// load (a scene file, a template copy) sees every collider of it already made; physics started by
+// code adding colliders one by one cannot know what is coming and takes the busy level's size.
+static int PoolSizeFor(const World& world) {
+  constexpr std::size_t BUSY = 8192;
+  if (!world.inConstruction()) return static_cast<int>(BUSY);
+  return static_cast<int>(std::clamp<std::size_t>(world.CountComponents<Collider>() * 3, 1024, BUSY));
 }
 
 static btDefaultCollisionConstructionInfo PoolSizes(int size) {
@@ -176,7 +179,7 @@ struct PhysicsWorld::Impl {
 };
 
 PhysicsWorld::PhysicsWorld(World& world)
-    : System(world), impl_(std::make_unique<Impl>(PoolSizeFor(world.CountComponents<Collider>()))) {
+    : System(world), impl_(std::make_unique<Impl>(PoolSizeFor(world))) {
   gCalculateCombinedFrictionCallback = &MeanFriction;
   gCalculateCombinedRestitutionCallback = &MeanRestitution;
   for (auto& m : layerMasks_) m = 0xFFFFFFFFu;
@@ -184,7 +187,8 @@ PhysicsWorld::PhysicsWorld(World& world)
   im.world.setGravity(ToBt(gravity_));
   // Every object's box is refreshed each step, sleeping ones too. Otherwise the broadphase moves
   // objects that stood still into its static tree and back when they stir, allocating tree nodes
-  // each time; the refresh is cheaper than that churn.
+  // each time; the refresh is cheaper than that churn (measured: leaving static colliders and
+  // refreshing only bodies was no faster on World 1's copies and slower in the yard).
   im.world.setForceUpdateAllAabbs(true);
   im.world.getPairCache()->setOverlapFilterCallback(&im.filter);
   im.pairs.reserve(PAIR_RESERVE);

@@ -92,6 +92,7 @@ class World {
   // every component of the batch exists and every reference is set. Batches nest.
   void BeginConstruction();
   void EndConstruction();
+  bool inConstruction() const { return constructionDepth_ > 0; }
 
   GameObject* FindObject(std::string_view name) const;  // first by name in any simulated scene; slow
   template <class T>
