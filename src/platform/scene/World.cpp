@@ -136,12 +136,14 @@ void World::EndConstruction() {
   std::vector<Handle> handles;
   handles.reserve(batch.size());
   for (GameObject* g : batch) handles.push_back(g->handle());
+  ++wakingBatch_;
   for (Handle h : handles) {
     auto* g = static_cast<GameObject*>(Object::Resolve(h));  // an earlier Awake may have destroyed it
     if (!g) continue;
     g->activeInHierarchy_ = g->ShouldBeActive();
     for (std::size_t i = 0; i < g->components_.size(); ++i) Refresh(*g->components_[i]);
   }
+  --wakingBatch_;
 }
 
 void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene,

@@ -92,7 +92,8 @@ class World {
   // every component of the batch exists and every reference is set. Batches nest.
   void BeginConstruction();
   void EndConstruction();
-  bool inConstruction() const { return constructionDepth_ > 0; }
+  // Inside a construction batch: while its objects are made, or while they wake at its end.
+  bool inConstruction() const { return constructionDepth_ > 0 || wakingBatch_ > 0; }
 
   GameObject* FindObject(std::string_view name) const;  // first by name in any simulated scene; slow
   template <class T>
@@ -194,6 +195,7 @@ class World {
   std::vector<GameObject*> constructed_;
   std::vector<Scene*> scenesToUnload_;
   int constructionDepth_ = 0;
+  int wakingBatch_ = 0;  // batches whose objects are waking (a wake may end a batch of its own)
   std::uint64_t structureVersion_ = 1;
   bool componentsDirty_ = false;
   bool objectsDirty_ = false;
