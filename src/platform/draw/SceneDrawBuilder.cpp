@@ -71,7 +71,7 @@ void SceneDrawBuilder::AddMesh(DrawList& out, const MeshRenderer& r) {
   Vec3 c, half;
   BoundsOf(m, c, half);
   const bool shadow = r.castShadows && shape != Shape::Plane;
-  if (Outside(c, half)) {
+  if (cullOutsideView && Outside(c, half)) {
     ++out.meshesCulled;
     // Out of sight, but its blob shadow on the floor below may not be.
     const float low = std::min(c.y - half.y, groundHeight), high = c.y + half.y;

@@ -26,6 +26,7 @@ class SceneDrawBuilder {
   void Build(World& world, DrawList& out, const Font* font = nullptr);
 
   float groundHeight = 0.0f;  // world y of the floor the blob shadows lie on
+  bool cullOutsideView = true;  // leave out renderers the camera cannot see (off: list them all, to compare)
 
  private:
   struct View {

@@ -421,7 +421,7 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
       const auto count = static_cast<GLsizei>(start[g + 1] - start[g]);
       if (!count) continue;
       const int s = g / 2;
-      if (static_cast<Shape>(s) == Shape::Plane) {
+      if (static_cast<Shape>(s) == Shape::Plane || !backFaceCulling_) {
         glDisable(GL_CULL_FACE);
       } else {
         glEnable(GL_CULL_FACE);

@@ -37,6 +37,8 @@ class GlRenderer {
   // with multisampling cannot take the scaled picture: open it without when the scale is below 1.
   void SetRenderScale(float scale);
   float renderScale() const { return renderScale_; }
+  // Closed shapes show their front faces only (off: both sides, to compare).
+  void SetBackFaceCulling(bool on) { backFaceCulling_ = on; }
   // Draw calls the last Draw made.
   int drawCalls() const { return drawCalls_; }
 
@@ -47,6 +49,7 @@ class GlRenderer {
   std::vector<float> instances_;  // per mesh: model (16) + colour (4), grouped by shape
   std::vector<float> shadowVerts_;
   float renderScale_ = 1.0f;
+  bool backFaceCulling_ = true;
   int drawCalls_ = 0;
 };
 
