@@ -182,13 +182,11 @@ int RunCommand(int argc, char** argv) {
     return 2;
   }
   if (!o.save.empty()) {
-    std::string error;
-    std::unique_ptr<SqliteStore> store = SqliteStore::Open(o.save, error);
-    if (!store) {
-      std::fprintf(stderr, "cellblock run: %s\n", error.c_str());
-      return 2;
-    }
-    world.SetStore(std::move(store));
+    // The store says what is wrong, once. A read-only save is played on in memory; a save that cannot
+    // be used at all, or is held by another copy, ends the run.
+    SaveStore save = OpenSaveStore(o.save);
+    if (!save.persistent() && !save.readOnly) return 2;
+    world.SetStore(std::move(save.store));
   }
   for (const Store::Entry& e : fill) {
     if (e.isInt) world.store().SetInt(e.key, e.intValue);

@@ -1,5 +1,7 @@
 #include "camera/CameraTypes.h"
 
+#include "camera/ArrowGuidPoint.h"
+#include "camera/ArrowGuider.h"
 #include "camera/CameraFollowTarget.h"
 #include "camera/CameraFollowTargetOffset.h"
 #include "camera/CameraManager.h"
@@ -17,6 +19,8 @@ void RegisterCameraTypes() {
   ShowDelayPoint::StaticType();
   ShakeTransformEventData::StaticType();
   ShakeTransform::StaticType();
+  ArrowGuider::StaticType();
+  ArrowGuidPoint::StaticType();
 }
 
 }  // namespace cb

@@ -2,6 +2,7 @@
 
 #include "coins/Coin.h"
 #include "coins/CoinsManager.h"
+#include "coins/ScoreManager.h"
 
 namespace cb {
 
@@ -9,6 +10,7 @@ namespace cb {
 void RegisterCoinsTypes() {
   CoinsManager::StaticType();
   Coin::StaticType();
+  ScoreManager::StaticType();
 }
 
 }  // namespace cb

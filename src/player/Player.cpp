@@ -7,6 +7,7 @@
 #include "platform/anim/Animator.h"    // Ref<Animator> field registration
 #include "platform/core/Statics.h"
 #include "platform/physics/Rigidbody.h"  // Ref<Rigidbody> field registration
+#include "camera/ArrowGuider.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 
@@ -23,6 +24,7 @@ void Player::Reflect(TypeBuilder<Player>& t) {
       .Field("v_RswipeThreshold", &Player::v_RswipeThreshold)
       .Field("_rigd", &Player::_rigd)
       .Field("animator", &Player::animator)
+      .Field("arrowGuider", &Player::arrowGuider)
       .Field("LenghtSwipe", &Player::LenghtSwipe)
       .Field("maxLenght", &Player::maxLenght)
       .Field("v_Sensitivity", &Player::v_Sensitivity)

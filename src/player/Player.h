@@ -9,18 +9,25 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "platform/scene/TypeInfo.h"  // LayerMask
 #include "player/Entitie.h"
 #include "player/Interfaces.h"
 #include "stations/UpgradeElement.h"
 
 namespace cb {
 
+class AnimationEventRelay;
 class Animator;
+class ArrowGuider;
 class Camera;
 class CameraManager;
 class GameManager;
+class ParticleSystem;
+class Police;
 class Rigidbody;
+class SkinnedMeshRenderer;
 class Transform;
+class TweenAnimation;
 struct Finger;
 template <class T>
 class TypeBuilder;
@@ -63,6 +70,7 @@ class Player : public Entitie, public IHammerUse {
   Ref<Camera> cam;
   Ref<GameManager> gameManager;
   Ref<CameraManager> cameraManager;
+  Ref<ArrowGuider> arrowGuider;      // the guide arrow at the character's feet
   Vec3 StartPosition{0.0f};
   Vec3 direction{0.0f};             // facing override while punching or digging; zero: the joystick
   int tapCount = 0;
@@ -90,6 +98,7 @@ class Player : public Entitie, public IHammerUse {
   bool onInventoryChanged = false;       // the stack changed (read by the hammer checks)
   Collider* itemPrefColliders[COLLECT_BUFFER_SIZE] = {};  // pick-up query buffer, emptied after each pass
   float collectingTime = 0.0f;           // collect timer
+  Ref<GameObject> MaxCue;                // shown over the stack while it holds MaxCapacity of kind 0
 
   // Flies `soapCount` items of `itemPref`'s kind from this character to `to` (its receiver) and takes
   // them off the stack; false, with nothing done, when fewer are carried or a show point is on screen.
@@ -100,7 +109,10 @@ class Player : public Entitie, public IHammerUse {
   bool GetSoapId(int soapCount);         // pays `soapCount` of kind 0 at once, without a flight
   int CheckBalance(int index, bool force);  // carried count of kind `index`; -1 when none
   void OnItemRecieved(Items* item) override;
-  void UpgradeMaxCapacity(int count) { MaxCapacity = count; }
+  void UpgradeMaxCapacity(int count) {
+    MaxCapacity = count;
+    RefreshMaxCue();
+  }
   void UpgradeMaxSpeed(float count) { MovementSpeed = count; }
 
   void UpdateCollecting();                              // step C of the frame, only while moving
@@ -112,17 +124,53 @@ class Player : public Entitie, public IHammerUse {
   void OnInventoryLoaded() { onInventoryDirty = true; }
   void OnInventoryChanged();
   void GenerateUpgradeIDs();  // authoring: a fresh random ID (10000..99998) for every upgrade track
+  void RefreshMaxCue();  // MaxCue shown exactly while the stack is full
+  // Units of kind 0 claimed from the floor and still flying in: room is kept for them, so a full
+  // stack never claims a pick-up it would have to drop.
+  int IncomingUnits();
+  std::vector<Ref<class ItemPref>> incoming_;  // claimed kind-0 pick-ups not yet delivered
   EventHandle inventoryLoadedHandle_;
   EventHandle inventoryChangedHandle_;
   // ---- end collecting and paying ----
 
   // ---- focus, punching and busting (PlayerFight.cpp) ----
+  static constexpr const char* AS_AttackType = "AttackType";
+  static constexpr const char* AS_Busted = "Busted";
+  static constexpr float BUSTED_PANEL_DELAY = 1.0f;  // seconds of game time before the busted panel
+  Ref<AnimationEventRelay> animationEventRelay;  // its punch event drives the punches
+  float Strongnes = 1.0f;                 // punch strength
+  float MaxStrongnes = 8.0f;              // strength at which the body is fully muscular
+  Ref<ParticleSystem> bustedPuff;   // played when busted
+  Ref<SkinnedMeshRenderer> s_skinnedMeshRenderer;  // body; blend shape 0 shows strength
+  Ref<TweenAnimation> updatePop;    // played on a strength upgrade
+  float CheckRate = 0.2f;                 // seconds between focus searches while standing
+  float Raduis = 2.0f;                    // focus search radius; the focus is dropped beyond Raduis + 1
+  LayerMask mask;                         // layers of interactive entities
+  Ref<Transform> checkPivot;              // centre of the focus search; the character itself when empty
+  bool IsFighting = false;                // punching (police watch for it)
+  Collider* colliders[1] = {};            // focus query buffer, emptied after each search
+  Ref<Entitie> FocusEntities;             // the focused entity
+  float checkTime = 0.0f;                 // focus timer
+  Ref<Police> bustedPolice;         // the officer of the last bust
+
+  void OnBusted(Police* from);
+  void OnReFocused(Entitie* entitie);     // a prisoner still held puts himself back as focus
+  void OnReLeaved(Entitie* entitie) override;
+  void DoEntitieAction(Entitie* entitie);
+  void DoLeavingAction(Entitie* entitie);
+  void UpdateStrongness(float strong);
+  void OnDoPunch(int count);              // the punch animation's hits
+  void OnAnimationEnded();                // a punch ended: pick the next attack variant
+  void CheckUpdate();                     // the focus search
+
   void UpdateStrengthDisplay();  // step 3 of the frame
   void UpdateFocus();            // step 9 of the frame: focus timer and walking state
   static void ReflectFight(TypeBuilder<Player>& t);
   void EnableFight();            // becoming active: subscribes to the animation event relay
   void DisableFight();
   void ReleaseBustedPolice();    // Restart: the officer who busted the character walks on
+  EventHandle punchHandle_;
+  EventHandle animationEndHandle_;
   // ---- end focus, punching and busting ----
 
   // ---- hammer and digging (PlayerDig.cpp) ----
@@ -132,6 +180,7 @@ class Player : public Entitie, public IHammerUse {
   static void ReflectDig(TypeBuilder<Player>& t);
   void PickHammer() override;
   void BrokeHammer() override;
+  void StopDigging();         // the character walks off: the wall being dug is dropped
   // ---- end hammer and digging ----
 
   // Callbacks.

@@ -36,7 +36,7 @@ void ProgressBarsHandlersUI::Initialize(int count) {
       made.transform().SetLocalRotation(math::Identity());
     }
   Gather();
-  if (pipSpacing == 0.0f) return;
+  if (pipSpacing == 0.0f || progressBarPropUIs.empty()) return;
   const float first = -0.5f * pipSpacing * static_cast<float>(progressBarPropUIs.size() - 1);
   for (std::size_t i = 0; i < progressBarPropUIs.size(); ++i) {
     ProgressBarPropUI* pip = progressBarPropUIs[i].Get();

@@ -3,6 +3,7 @@
 #include "stations/CoinsTrader.h"
 #include "stations/HideShowHandler.h"
 #include "stations/IncomeRoom.h"
+#include "stations/ItemsPack.h"
 #include "stations/LockStateHandler.h"
 #include "stations/PassiveIncomeRoom.h"
 #include "stations/PrisonCell.h"
@@ -33,6 +34,7 @@ void RegisterStationsTypes() {
   CoinsTrader::StaticType();
   PrisonTrader::StaticType();
   SoapTrader::StaticType();
+  ItemsPack::StaticType();
   UpgradeManager::StaticType();
   UpgradeElementUI::StaticType();
   UpgradeFieldElement::StaticType();

@@ -27,7 +27,10 @@ void UpgradeElementUI::Reflect(TypeBuilder<UpgradeElementUI>& t) {
       .Method("Refresh", &UpgradeElementUI::Refresh);
 }
 
-void UpgradeElementUI::OnEnable() { updatedHandle_ = UpgradeManager::OnUpdated.Add([this] { Refresh(); }); }
+void UpgradeElementUI::OnEnable() {
+  updatedHandle_ = UpgradeManager::OnUpdated.Add([this] { Refresh(); });
+  Refresh();  // a panel shown later must not wait for the next change to read right
+}
 
 void UpgradeElementUI::OnDisable() { UpgradeManager::OnUpdated.Remove(updatedHandle_); }
 

@@ -184,9 +184,11 @@ TEST(Upgrades, ARestartAppliesOnlyTheSavedLevelOnce) {
                         Case{9, 60, {0, 0, 1}}}) {
     auto store = std::make_unique<MemoryStore>();
     if (c.saved) store->SetInt("UpgradeElement_31001", c.saved);
+    if (c.saved) store->SetInt("UpgradeElement_31002", 1);
     UpgradeWorld w(std::move(store));
     w.Frames(3);
     EXPECT_EQ(w.player->MaxCapacity, c.capacity) << c.saved;
+    EXPECT_FLOAT_EQ(w.player->MovementSpeed, c.saved ? 7.5f : 5.0f) << c.saved;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(w.Runs(i), c.runsOfLevel[i]) << c.saved << " level " << i + 1;
   }
 }
@@ -206,8 +208,10 @@ TEST(UpgradeField, LevelsUpWhenThePriceHasLandedAndAsksForTheNextLevel) {
   w.Carry(30);
   w.zone->Enter(w.player->gameObject());
   w.player->IsWalking = true;
+  w.player->ControleActive = false;  // without control the player cannot notice he stopped: he stays walking
   w.Seconds(1.0f);
   EXPECT_EQ(w.Soap(), 30) << "no draw while the player walks";
+  w.player->ControleActive = true;
   w.player->IsWalking = false;
   w.Seconds(2.0f);
   EXPECT_EQ(w.player->MaxCapacity, 40);

@@ -24,6 +24,7 @@ Shape ShapeOf(PrimitiveShape s) {
     case PrimitiveShape::Cylinder: return Shape::Cylinder;
     case PrimitiveShape::Plane: return Shape::Plane;
     case PrimitiveShape::Cone: return Shape::Cone;
+    case PrimitiveShape::Wedge: return Shape::Wedge;
   }
   return Shape::Box;
 }
@@ -223,8 +224,9 @@ void SceneDrawBuilder::Build(World& world, DrawList& out, const Font* font) {
     AddParticles(world, out);
   }
 
-  // 4. World labels and bars, then the HUD.
+  // 4. World labels and bars, then the HUD; then the labels make room for the HUD and the player.
   AddHud(world, out, font, cam);
+  if (cam) LayOutWorldLabels(world, out, font);
 }
 
 }  // namespace cb::render

@@ -385,7 +385,8 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
   const Mat4 viewProj = list.projection * list.view;
 
   // 1. Lit primitives, one instanced draw per shape and winding. Closed shapes show their front faces
-  //    only; mirrored instances wind the other way round; planes are seen from both sides.
+  //    only; mirrored instances wind the other way round; flat ones (planes, wedges) are seen from
+  //    both sides.
   if (list.hasCamera && !list.meshes.empty()) {
     constexpr int SHAPES = static_cast<int>(Shape::Count);
     constexpr int GROUPS = SHAPES * 2;
@@ -421,7 +422,8 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
       const auto count = static_cast<GLsizei>(start[g + 1] - start[g]);
       if (!count) continue;
       const int s = g / 2;
-      if (static_cast<Shape>(s) == Shape::Plane || !backFaceCulling_) {
+      const bool open = static_cast<Shape>(s) == Shape::Plane || static_cast<Shape>(s) == Shape::Wedge;
+      if (open || !backFaceCulling_) {
         glDisable(GL_CULL_FACE);
       } else {
         glEnable(GL_CULL_FACE);

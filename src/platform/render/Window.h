@@ -24,6 +24,8 @@ struct WindowConfig {
 struct WindowEvents {
   bool quit = false;
   bool toggleOverlay = false;  // F3
+  bool yes = false;            // Y or Enter: the answer to a question in the window
+  bool no = false;             // N
 };
 
 class Window {

@@ -1,0 +1,37 @@
+#include "camera/ArrowGuidPoint.h"
+
+#include <string>
+
+#include "camera/ArrowGuider.h"
+#include "platform/core/Log.h"
+#include "platform/scene/TypeInfo.h"
+#include "platform/scene/World.h"
+#include "platform/store/Store.h"
+#include "player/Player.h"
+
+namespace cb {
+
+CB_DEFINE_COMPONENT(ArrowGuidPoint)
+
+void ArrowGuidPoint::Reflect(TypeBuilder<ArrowGuidPoint>& t) {
+  t.Field("ID", &ArrowGuidPoint::ID).Field("Save", &ArrowGuidPoint::Save);
+}
+
+void ArrowGuidPoint::SaveData() {
+  if (ID != 0 && Save) world().store().SetInt(TARGET_SAVEKEY, ID);
+}
+
+void ArrowGuidPoint::SaveData(int id) {
+  if (id != 0 && Save) world().store().SetInt(TARGET_SAVEKEY, id);
+}
+
+void ArrowGuidPoint::Start() {
+  if (ID == 0 || !Save) return;
+  const int stored = world().store().GetInt(TARGET_SAVEKEY, -1);
+  Log::Info(std::to_string(stored));
+  if (stored == -1 || stored != ID) return;
+  if (Player* player = Player::Instance)
+    if (ArrowGuider* arrow = player->arrowGuider.Get()) arrow->SetTarget(this);
+}
+
+}  // namespace cb

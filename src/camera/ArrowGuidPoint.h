@@ -1,0 +1,23 @@
+// ArrowGuidPoint: a marker for the next goal the guide arrow points at. The current point survives
+// restarts through one key for the whole game, "TARGET".
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace cb {
+
+class ArrowGuidPoint : public Component {
+  CB_COMPONENT(ArrowGuidPoint, Component)
+ public:
+  static constexpr const char* TARGET_SAVEKEY = "TARGET";  // ID of the current point; -1: guidance ended
+
+  int ID = 0;  // 0: never saved
+  bool Save = false;
+
+  void SaveData();         // stores this point's ID as the current one
+  void SaveData(int id);   // stores `id` (the arrow stores -1 on arrival)
+
+  void Start() override;  // resumes guiding when it is the stored point
+};
+
+}  // namespace cb
