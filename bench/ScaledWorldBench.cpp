@@ -1,11 +1,11 @@
 // World 1 and copies of it 10 and 100 times its size, headless: the frame's cost per object, the worst
 // frame against the mean, and heap allocations in frames where things happen (rooms produce, items fly,
 // pick-ups are claimed) once the world is warm. The player taps start and walks in a circle, so the
-// first copy's stations trade as in play; every copy's rooms produce.
+// first copy's stations trade as in play; every copy's rooms produce. Times are the thread's CPU time.
 //
 //   build/release/bench/bench_ScaledWorldBench [frames]
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +42,13 @@ void Steer(World& world, int frame) {
   }
 }
 
+// This thread's CPU time in microseconds: a shared machine's other work does not count.
+double ThreadMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
 bool Run(int copies, int frames, Result& out) {
   WorldConfig config;
   config.dataRoot = DataRoot();
@@ -64,11 +71,10 @@ bool Run(int copies, int frames, Result& out) {
     Steer(world, frame);
     const std::uint64_t structureBefore = world.structureVersion();
     const std::uint64_t allocsBefore = AllocationCount();
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadMicros();
     world.Step(FRAME);
-    const auto t1 = std::chrono::steady_clock::now();
+    const double us = ThreadMicros() - t0;
     const std::uint64_t allocs = AllocationCount() - allocsBefore;
-    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
     total += us;
     out.worstUs = std::max(out.worstUs, us);
     if (world.structureVersion() != structureBefore) {

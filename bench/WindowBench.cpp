@@ -1,8 +1,8 @@
 // World 1 and a world of 100 copies of it in a real window (software GL under Xvfb on a machine
 // without a GPU): frame time, draw calls and meshes drawn at 540 x 960 and 1080 x 1920. Each size and
 // world is drawn as the game draws it and, beside it, as it was drawn before culling (every renderer
-// listed, both sides of every face), so each figure has its baseline from the same run; 1080 x 1920
-// is also drawn at render scale 0.5. A frame is the world's step, the draw list, the GL submission
+// listed, both sides of every face, edges always multisampled), so each figure has its baseline from
+// the same run; 1080 x 1920 is also drawn at render scale 0.5. A frame is the world's step, the draw list, the GL submission
 // and the buffer swap.
 //
 //   xvfb-run -s "-screen 0 1080x1920x24" build/release/bench/bench_WindowBench [frames]
@@ -49,7 +49,7 @@ bool Measure(const Config& c, int frames, Figures& out) {
   wc.width = c.width;
   wc.height = c.height;
   wc.vsync = false;
-  wc.multisample = c.scale >= 1.0f;
+  wc.multisample = false;  // as the game opens it
   render::Window window;
   render::Font font;
   render::GlRenderer renderer;
@@ -60,6 +60,7 @@ bool Measure(const Config& c, int frames, Figures& out) {
   }
   renderer.SetRenderScale(c.scale);
   renderer.SetBackFaceCulling(c.culled);
+  if (!c.culled) renderer.SetMultisample(4);  // before, the window was always multisampled
   const Vec2 size = window.drawableSize();
   world.touch().SetScreenSize(size);
   if (!LoadScaledWorld(world, c.copies, error)) {

@@ -1,5 +1,5 @@
-// The least a window costs on this machine: SDL's video, an OpenGL 3.3 context (4x multisampled, as
-// the game asks) and one cleared frame, then exit. scripts/bench-window times it and reads its memory
+// The least a window costs on this machine: SDL's video, an OpenGL 3.3 context (as the game opens
+// it, without multisampling) and one cleared frame, then exit. scripts/bench-window times it and reads its memory
 // beside `cellblock play` showing its first frame, so the game's own start-up and memory read apart
 // from the driver's (software GL loads a whole compiler).
 #include <cstdio>
@@ -19,6 +19,7 @@ int main() {
   cb::render::Window window;
   cb::render::WindowConfig config;
   config.vsync = false;
+  config.multisample = false;
   if (!window.Open(config, why)) {
     std::fprintf(stderr, "bench_WindowFloorBench: %s\n", why.c_str());
     return 2;

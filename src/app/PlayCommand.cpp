@@ -151,7 +151,7 @@ int PlayCommand(int argc, char** argv) {
   wc.height = opt.window[1];
   wc.fullscreen = opt.fullscreen;
   wc.vsync = opt.screenshot.empty();
-  wc.multisample = opt.renderScale >= 1.0f;  // a scaled scene is smoothed by its scaling instead
+  wc.multisample = false;  // the renderer smooths the scene's edges itself where that pays
   render::Window window;
   std::string error;
   if (!window.Open(wc, error)) {

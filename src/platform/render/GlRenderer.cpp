@@ -217,7 +217,7 @@ struct GlRenderer::Gl {
   GLuint atlas = 0;
   // The smaller picture the scene is drawn into when the render scale is below 1.
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
-  int sceneWidth = 0, sceneHeight = 0;
+  int sceneWidth = 0, sceneHeight = 0, sceneSamples = 0;
   // Uniform locations, looked up once.
   GLint meshViewProj = -1, meshToLight = -1, meshLightColor = -1, meshAmbient = -1, meshCameraPos = -1, meshHaze = -1;
   GLint shadowViewProj = -1, overlayScreen = -1, overlayAtlas = -1;
@@ -241,18 +241,19 @@ struct GlRenderer::Gl {
     glDeleteRenderbuffers(1, &sceneDepth);
   }
 
-  // Sizes the scene framebuffer, making it the first time. False when the driver refuses it.
-  bool SceneTarget(int width, int height) {
-    if (sceneFbo && width == sceneWidth && height == sceneHeight) return true;
+  // Sizes the scene framebuffer (multisampled when samples > 0), making it the first time. False when
+  // the driver refuses it.
+  bool SceneTarget(int width, int height, int samples) {
+    if (sceneFbo && width == sceneWidth && height == sceneHeight && samples == sceneSamples) return true;
     if (!sceneFbo) {
       glGenFramebuffers(1, &sceneFbo);
       glGenRenderbuffers(1, &sceneColor);
       glGenRenderbuffers(1, &sceneDepth);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
@@ -260,6 +261,7 @@ struct GlRenderer::Gl {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     sceneWidth = ok ? width : 0;
     sceneHeight = ok ? height : 0;
+    sceneSamples = samples;
     return ok;
   }
 };
@@ -352,6 +354,14 @@ bool GlRenderer::Init(const Font& font, std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
+  // Multisampling costs a software rasteriser more than it is worth (it quarters the frame rate of
+  // Mesa's llvmpipe); graphics hardware does it nearly for free.
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  softwareGl_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                renderer.find("SwiftShader") != std::string::npos;
+  samples_ = softwareGl_ ? 0 : 4;
+
   gl_ = std::move(gl);
   return true;
 }
@@ -374,11 +384,16 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
   Gl& gl = *gl_;
   drawCalls_ = 0;
   // The scene goes into a smaller picture when the render scale asks for one (and the driver can).
-  const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale_)));
-  const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale_)));
-  const bool scaled = (sceneW < width || sceneH < height) && gl.SceneTarget(sceneW, sceneH);
+  int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale_)));
+  int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale_)));
+  // Full size with smooth edges: a multisampled picture resolved into the window. Smaller: a plain
+  // one scaled up. Either way the HUD goes straight into the window afterwards.
+  const bool smaller = sceneW < width || sceneH < height;
+  const int samples = smaller ? 0 : samples_;
+  const bool scaled = (smaller || samples > 0) && gl.SceneTarget(smaller ? sceneW : width, smaller ? sceneH : height, samples);
+  if (!scaled) sceneW = width, sceneH = height;
   glBindFramebuffer(GL_FRAMEBUFFER, scaled ? gl.sceneFbo : 0);
-  glViewport(0, 0, scaled ? sceneW : width, scaled ? sceneH : height);
+  glViewport(0, 0, sceneW, sceneH);
   glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -487,11 +502,12 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
       ++drawCalls_;
     }
   }
-  // The scaled-down scene goes up to the window, smoothed; the HUD is drawn over it at full size.
+  // The scene's picture goes to the window (resolved, or scaled up smoothly); the HUD is drawn over it
+  // at full size.
   if (scaled) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, smaller ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     ++drawCalls_;

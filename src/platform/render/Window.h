@@ -17,7 +17,7 @@ struct WindowConfig {
   bool fullscreen = false;
   bool vsync = true;
   bool hidden = false;  // for screenshots: no need to show it
-  bool multisample = true;  // smooth edges; off when the scene is drawn smaller and scaled up
+  bool multisample = true;  // smooth edges in the window itself; off under a GlRenderer, which smooths its scene
   std::string title = "Cellblock";
 };
 

@@ -146,8 +146,8 @@ void World::EndConstruction() {
   --wakingBatch_;
 }
 
-void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene,
-                     std::unordered_map<std::uint64_t, Handle>& map, std::vector<Component*>& made, GameObject*& out) {
+void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene, std::vector<CopiedHandle>& map,
+                     std::vector<Component*>& made, GameObject*& out) {
   GameObject& g = CreateObject(src.name(), parent, scene);
   g.SetTag(src.tag());
   g.SetLayer(src.layer());
@@ -155,7 +155,7 @@ void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene,
   g.transform().SetLocalPosition(src.transform().localPosition());
   g.transform().SetLocalRotation(src.transform().localRotation());
   g.transform().SetLocalScale(src.transform().localScale());
-  map[Key(src.handle())] = g.handle();
+  map.push_back({Key(src.handle()), g.handle()});
   for (const auto& comp : src.components()) {
     if (comp->isDestroyed()) continue;
     const TypeInfo& type = comp->Type();
@@ -166,7 +166,7 @@ void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene,
     CB_ASSERT(c != nullptr, "cannot copy a component of an abstract type");
     type.CopyFields(*comp, *c);
     c->enabled_ = comp->enabled();
-    map[Key(comp->handle())] = c->handle();
+    map.push_back({Key(comp->handle()), c->handle()});
     made.push_back(c.get());
     g.Attach(std::move(c));
   }
@@ -179,17 +179,26 @@ void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene,
 
 GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
   BeginConstruction();
-  std::unordered_map<std::uint64_t, Handle> map;
+  // The lists are the world's, reused: a copy made while they are in use (none is, as nothing of the
+  // game runs until the copy wakes below) would take fresh ones.
+  std::vector<CopiedHandle> map;
   std::vector<Component*> made;
+  map.swap(copyMap_);
+  made.swap(copyMade_);
+  map.clear();
+  made.clear();
   GameObject* root = nullptr;
   Scene* scene = parent ? nullptr : activeScene_;
   CopyTree(original, parent, scene, map, made, root);
+  std::sort(map.begin(), map.end());
   for (Component* c : made) {
     VisitComponentHandles(*c, [&](Handle& h) {
-      auto it = map.find(Key(h));
-      if (it != map.end()) h = it->second;
+      auto it = std::lower_bound(map.begin(), map.end(), CopiedHandle{Key(h), {}});
+      if (it != map.end() && it->from == Key(h)) h = it->to;
     });
   }
+  map.swap(copyMap_);
+  made.swap(copyMade_);
   EndConstruction();
   return *root;
 }

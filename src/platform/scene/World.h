@@ -170,8 +170,14 @@ class World {
   void CompactComponents();
   void CompactObjects();
   static void MarkDestroyed(GameObject& g);
-  void CopyTree(const GameObject& src, Transform* parent, Scene* scene,
-                std::unordered_map<std::uint64_t, Handle>& map, std::vector<Component*>& made, GameObject*& out);
+  // What a template copy maps from the original to the copy (object and component handles, by key).
+  struct CopiedHandle {
+    std::uint64_t from;
+    Handle to;
+    bool operator<(const CopiedHandle& o) const { return from < o.from; }
+  };
+  void CopyTree(const GameObject& src, Transform* parent, Scene* scene, std::vector<CopiedHandle>& map,
+                std::vector<Component*>& made, GameObject*& out);
 
   Time time_;
   Random random_;
@@ -207,6 +213,9 @@ class World {
   std::vector<System*> systemsById_;
   std::vector<std::unique_ptr<System>> addedSystems_;  // made while the systems were being walked
   int systemWalks_ = 0;
+  // Kept between template copies so a warm copy makes no lists of its own.
+  std::vector<CopiedHandle> copyMap_;
+  std::vector<Component*> copyMade_;
 };
 
 template <class T>
