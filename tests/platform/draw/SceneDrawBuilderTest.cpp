@@ -266,6 +266,13 @@ TEST(SceneDrawBuilder, WorldLabelsAndBarsProjectWhereTheCameraSeesThem) {
   GameObject& behind = y.world.CreateObject("Behind the camera");
   behind.transform().SetPosition({0, 0, -20});
   behind.AddComponent<WorldText>()->text = "never";
+  // In front of the camera but two screens to the side: too far off to show or to push a label.
+  for (float x : {-45.0f, 45.0f}) {
+    GameObject& far = y.world.CreateObject("Far off to the side");
+    far.transform().SetPosition({x, 0, 0});
+    far.AddComponent<WorldText>()->text = "far";
+    far.AddComponent<WorldBar>()->size = {2.0f, 0.5f};
+  }
   GameObject& bar = y.world.CreateObject("Bar");
   bar.transform().SetPosition({5, 0, 0});
   auto* wb = bar.AddComponent<WorldBar>();
