@@ -13,7 +13,7 @@
 
 #include "AllocCounter.h"
 #include "ScaledWorld.h"
-#include "flow/GameTypes.h"
+#include "app/GameTypes.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 

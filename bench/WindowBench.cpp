@@ -14,7 +14,7 @@
 #include <string>
 
 #include "ScaledWorld.h"
-#include "flow/GameTypes.h"
+#include "app/GameTypes.h"
 #include "platform/core/Log.h"
 #include "platform/draw/DrawList.h"
 #include "platform/draw/Font.h"

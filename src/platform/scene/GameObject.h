@@ -104,8 +104,8 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;
   bool dying_ = false;         // being torn down right now
+  std::size_t objectIndex_ = 0;  // its place in the world's list of objects
   bool constructing_ = false;  // made inside a construction batch that has not ended
-  std::size_t worldIndex_ = 0;  // position in the world's creation-order list
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

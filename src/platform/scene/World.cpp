@@ -90,7 +90,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent, Scene* scen
   Scene* target = parent ? parent->gameObject().scene() : (scene ? scene : activeScene_);
   objects_.push_back(std::make_unique<GameObject>(*this, *target, std::move(name)));
   GameObject& g = *objects_.back();
-  g.worldIndex_ = objects_.size() - 1;
+  g.objectIndex_ = objects_.size() - 1;
   if (parent) {
     g.transform_.parent_ = parent;
     parent->children_.push_back(&g.transform_);
@@ -279,14 +279,21 @@ void World::DestroyNow(GameObject& g) {
     o->components_.clear();
     o->transform_.children_.clear();
     o->transform_.DetachFromParent();
-    // Its slot empties at once and the list closes up at the end of the frame, keeping creation
-    // order (lookups by name go in it) without moving the whole list for every object destroyed.
-    CB_ASSERT(o->worldIndex_ < objects_.size() && objects_[o->worldIndex_].get() == o,
+    // Its place is left empty rather than closed up at once, which would make destroying many objects
+    // cost the square of their number; the list closes up once half of it is empty. Never swapped
+    // with the last: lookups by name go in creation order.
+    CB_ASSERT(o->objectIndex_ < objects_.size() && objects_[o->objectIndex_].get() == o,
               "destroyed an object the world does not own");
-    std::unique_ptr<GameObject> owned = std::move(objects_[o->worldIndex_]);
-    objectsDirty_ = true;
-    owned.reset();
+    objects_[o->objectIndex_].reset();
+    ++objectHoles_;
   }
+  if (objectHoles_ * 2 > objects_.size()) CloseObjectHoles();
+}
+
+void World::CloseObjectHoles() {
+  std::erase(objects_, nullptr);
+  for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->objectIndex_ = i;
+  objectHoles_ = 0;
 }
 
 void World::DestroyNow(Component& c) {
@@ -344,19 +351,6 @@ void World::FlushDestroyed() {
       if (!activeScene_) activeScene_ = &CreateScene("Main");
     }
   }
-}
-
-void World::CompactObjects() {
-  if (!objectsDirty_) return;
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < objects_.size(); ++r)
-    if (objects_[r]) {
-      objects_[r]->worldIndex_ = w;
-      if (w != r) objects_[w] = std::move(objects_[r]);
-      ++w;
-    }
-  objects_.resize(w);
-  objectsDirty_ = false;
 }
 
 void World::CompactComponents() {
@@ -501,7 +495,6 @@ void World::Step(float realSeconds) {
   // 7. End-of-frame destruction.
   FlushDestroyed();
   CompactComponents();
-  CompactObjects();
   ForEachSystem([](System& s) { s.EndFrame(); });
 
   // 8. The frame's saved values become durable together: a kill sees this whole frame or none of it.

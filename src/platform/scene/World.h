@@ -103,6 +103,15 @@ class World {
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
   }
+  // Every one of type T (derived types included), in creation order. Allocates: not for per-frame use.
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> found;
+    for (Component* c : components_)
+      if (c && !c->destroyPending_ && (includeInactive || c->live_) && !c->gameObject().isTemplate())
+        if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
+    return found;
+  }
   std::size_t objectCount() const;  // live objects outside the template store
   // Components of a type (or derived from it) outside the template store, woken or not: what a
   // system made during a load can size itself by.
@@ -165,10 +174,10 @@ class World {
   void RunComponents(int pass, void (Component::*callback)());
   void FlushDestroyed();
   void DestroyNow(GameObject& g);
+  void CloseObjectHoles();
   void DestroyNow(Component& c);
   void ForgetStart(Component& c);  // drops a component from the start queues before it is freed
   void CompactComponents();
-  void CompactObjects();
   static void MarkDestroyed(GameObject& g);
   // What a template copy maps from the original to the copy (object and component handles, by key).
   struct CopiedHandle {
@@ -191,7 +200,8 @@ class World {
   Scene* activeScene_ = nullptr;
   Scene* templates_ = nullptr;
 
-  std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object; order of creation; null where destroyed
+  std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object; order of creation; null: destroyed
+  std::size_t objectHoles_ = 0;                       // null places in objects_
   std::vector<Component*> components_;               // creation order; null where destroyed
   std::vector<Component*> passes_[3];                // those whose type overrides FixedUpdate, Update, LateUpdate
   std::vector<Component*> pendingStart_;
@@ -204,7 +214,6 @@ class World {
   int wakingBatch_ = 0;  // batches whose objects are waking (a wake may end a batch of its own)
   std::uint64_t structureVersion_ = 1;
   bool componentsDirty_ = false;
-  bool objectsDirty_ = false;
   bool inFrame_ = false;
   bool tearingDown_ = false;
   double fixedAccumulator_ = 0.0;
