@@ -72,6 +72,8 @@ void SceneDrawBuilder::AddMesh(DrawList& out, const MeshRenderer& r) {
   Vec3 c, half;
   BoundsOf(m, c, half);
   const bool shadow = r.castShadows && shape != Shape::Plane;
+  // A shape changed without a move (its offset or size) may have left its column's box.
+  if (grid_ && !grid_->Holds(r.gridSlot(), c, half)) grid_->Refile(r.gridSlot());
   if (cullOutsideView && Outside(c, half)) {
     ++out.meshesCulled;
     // Out of sight, but its blob shadow on the floor below may not be.
@@ -104,6 +106,35 @@ void SceneDrawBuilder::AddMesh(DrawList& out, const MeshRenderer& r) {
     }
   }
   if (shadow) PoolShadow(r, m);
+}
+
+void SceneDrawBuilder::AddMeshesNearView(VisualRegistry& visuals, DrawList& out) {
+  RendererGrid& grid = visuals.meshGrid();
+  grid.Refresh();
+  nearView_.clear();
+  for (const RendererGrid::Cell& cell : grid.cells()) {
+    if (cell.slots.empty()) continue;
+    // The column's box down to the floor: what casts a blob there counts as seen.
+    const float low = std::min(cell.min.y, groundHeight);
+    const Vec3 c(0.5f * (cell.min.x + cell.max.x), 0.5f * (low + cell.max.y), 0.5f * (cell.min.z + cell.max.z));
+    const Vec3 half(0.5f * (cell.max.x - cell.min.x), 0.5f * (cell.max.y - low), 0.5f * (cell.max.z - cell.min.z));
+    if (Outside(c, half)) {
+      out.meshesCulled += static_cast<std::uint32_t>(cell.slots.size());
+      continue;
+    }
+    nearView_.insert(nearView_.end(), cell.slots.begin(), cell.slots.end());
+  }
+  nearView_.insert(nearView_.end(), grid.unfiled().begin(), grid.unfiled().end());
+  // In the order the renderers joined, as the full list has them: parts of one thing stay together
+  // for their shadow, and the draw list comes out as it would from the full walk.
+  std::sort(nearView_.begin(), nearView_.end(),
+            [&grid](std::uint32_t a, std::uint32_t b) { return grid.order(a) < grid.order(b); });
+  grid_ = &grid;
+  for (std::uint32_t slot : nearView_) {
+    const MeshRenderer& r = *grid.renderer(slot);
+    if (r.color.a > 0.0f) AddMesh(out, r);
+  }
+  grid_ = nullptr;
 }
 
 void SceneDrawBuilder::PoolShadow(const MeshRenderer& r, const Mat4& m) {
@@ -217,8 +248,12 @@ void SceneDrawBuilder::Build(World& world, DrawList& out, const Font* font) {
   // 3. Meshes with their blob shadows; sprites and particles as camera-facing quads.
   if (out.hasCamera) {
     groups_.clear();
-    for (const MeshRenderer* r : visuals.meshRenderers())
-      if (r->visible() && r->color.a > 0.0f) AddMesh(out, *r);
+    if (cullOutsideView) {
+      AddMeshesNearView(visuals, out);
+    } else {
+      for (const MeshRenderer* r : visuals.meshRenderers())
+        if (r->visible() && r->color.a > 0.0f) AddMesh(out, *r);
+    }
     AddShadows(out);
     AddSprites(world, out);
     AddParticles(world, out);

@@ -14,6 +14,8 @@ class Camera;
 class GameObject;
 class World;
 class MeshRenderer;
+class RendererGrid;
+class VisualRegistry;
 }
 
 namespace cb::render {
@@ -43,6 +45,8 @@ class SceneDrawBuilder {
   // Screen pixels, NDC depth and pixels per world unit at a world point; false behind the camera.
   bool Project(const Vec3& world, Vec2& screen, float& depth, float& pixelsPerUnit) const;
   void AddMesh(DrawList& out, const MeshRenderer& r);
+  // The renderers in the grid's columns the view (or the floor under it) can see, in join order.
+  void AddMeshesNearView(VisualRegistry& visuals, DrawList& out);
   // Blob shadows go one per thing that stands on the floor: the parts of a character (or of an item)
   // are pooled by the nearest object above them that carries behaviour, and the pool's footprint
   // decides the disc.
@@ -65,6 +69,8 @@ class SceneDrawBuilder {
 
   View view_;
   std::vector<ShadowGroup> groups_;  // cleared each frame, capacity kept
+  std::vector<std::uint32_t> nearView_;  // grid slots of renderers to test this frame; capacity kept
+  RendererGrid* grid_ = nullptr;         // while listing the renderers near the view
   // One world label or bar as drawn this frame: which draws it is made of and its screen box.
   struct LabelBox {
     bool isText;

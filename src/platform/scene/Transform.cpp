@@ -28,10 +28,40 @@ void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& r) {
 }
 
 void Transform::MarkMoved() {
-  // A marked transform has everything below it marked already.
+  // A marked transform has everything below it marked already (and reported, when watched: a read
+  // clears the mark, so a move after the report marks it again).
   if (dirty_) return;
   dirty_ = true;
+  if (watcher_ && !moveReported_) {
+    moveReported_ = true;
+    watcher_->moved_.push_back(this);
+  }
   for (Transform* c : children_) c->MarkMoved();
+}
+
+void TransformMoveLog::Drain() {
+  for (Transform* t : moved_) t->moveReported_ = false;
+  moved_.clear();
+}
+
+void Transform::Watch(TransformMoveLog& log) {
+  ++watchers_;
+  watcher_ = &log;
+  // Whatever moved before the watch began is reported as a move too.
+  if (!moveReported_) {
+    moveReported_ = true;
+    log.moved_.push_back(this);
+  }
+}
+
+void Transform::Unwatch() {
+  if (watchers_ == 0 || --watchers_ > 0) return;
+  if (moveReported_) {
+    auto& list = watcher_->moved_;
+    list.erase(std::find(list.begin(), list.end(), this));
+    moveReported_ = false;
+  }
+  watcher_ = nullptr;
 }
 
 void Transform::Refresh() const {

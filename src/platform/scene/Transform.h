@@ -4,6 +4,7 @@
 // already marked), so reading a pose many times a step costs one look.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,20 @@
 namespace cb {
 
 class GameObject;
+class Transform;
+
+// Where watched transforms note that they moved, each once until the list is drained: an index of
+// things by position (the renderers' grid) follows what moved without visiting what did not.
+class TransformMoveLog {
+ public:
+  const std::vector<Transform*>& moved() const { return moved_; }
+  // Empties the list; each transform in it reports its next move again.
+  void Drain();
+
+ private:
+  friend class Transform;
+  std::vector<Transform*> moved_;
+};
 
 class Transform {
  public:
@@ -74,7 +89,13 @@ class Transform {
   // A descendant by a path of names separated by '/', as "Hand/Hammer". Null when absent.
   Transform* Find(std::string_view path) const;
 
+  // Reports this transform's moves (its own or a parent's) to `log`, once per drain. Counted: as many
+  // Unwatch calls as Watch calls end it. One log per transform at a time.
+  void Watch(TransformMoveLog& log);
+  void Unwatch();
+
  private:
+  friend class TransformMoveLog;
   friend class GameObject;
   friend class World;
   void DetachFromParent();
@@ -100,6 +121,9 @@ class Transform {
   Vec3 localScale_{1.0f};
   mutable CachedPose world_;
   mutable bool dirty_ = true;
+  bool moveReported_ = false;  // listed in watcher_ since its last drain
+  std::uint16_t watchers_ = 0;
+  TransformMoveLog* watcher_ = nullptr;
 };
 
 }  // namespace cb

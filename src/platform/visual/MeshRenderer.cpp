@@ -51,10 +51,15 @@ const GameObject& MeshRenderer::shadowOwner() const {
 }
 
 void MeshRenderer::OnEnable() {
-  VisualRegistry::Join(world().GetSystem<VisualRegistry>().meshRenderers_, this);
+  VisualRegistry& visuals = world().GetSystem<VisualRegistry>();
+  VisualRegistry::Join(visuals.meshRenderers_, this);
+  visuals.meshGrid_.Add(*this);
 }
 void MeshRenderer::OnDisable() {
-  if (auto* r = world().FindSystem<VisualRegistry>()) VisualRegistry::Leave(r->meshRenderers_, this);
+  if (auto* r = world().FindSystem<VisualRegistry>()) {
+    VisualRegistry::Leave(r->meshRenderers_, this);
+    r->meshGrid_.Remove(*this);
+  }
 }
 
 }  // namespace cb

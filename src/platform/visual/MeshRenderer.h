@@ -31,6 +31,8 @@ class MeshRenderer : public Component {
   // Worked out again only after the world's hierarchy or components change.
   const GameObject& shadowOwner() const;
 
+  std::uint32_t gridSlot() const { return gridSlot_; }  // place in the world's renderer grid
+
   void OnEnable() override;
   void OnDisable() override;
 
@@ -39,6 +41,8 @@ class MeshRenderer : public Component {
   const Mat4& localMatrix() const;
 
  private:
+  friend class RendererGrid;
+  std::uint32_t gridSlot_ = ~0u;  // its place in the world's renderer grid while visible
   mutable Mat4 local_{1.0f};
   mutable Vec3 localFrom_[3] = {Vec3(0.0f), Vec3(1.0f), Vec3(0.0f)};  // center, size, rotation it was made of
   mutable const GameObject* shadowOwner_ = nullptr;

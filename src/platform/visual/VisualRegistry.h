@@ -8,6 +8,7 @@
 
 #include "platform/scene/System.h"
 #include "platform/scene/SystemOrder.h"
+#include "platform/visual/RendererGrid.h"
 
 namespace cb {
 
@@ -26,6 +27,8 @@ class VisualRegistry : public System {
   const std::vector<Camera*>& cameras() const { return cameras_; }
   const std::vector<Light*>& lights() const { return lights_; }
   const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
+  // The same renderers filed by position, for finding those near a view.
+  RendererGrid& meshGrid() { return meshGrid_; }
   const std::vector<SpriteRenderer*>& spriteRenderers() const { return spriteRenderers_; }
   const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
 
@@ -56,6 +59,7 @@ class VisualRegistry : public System {
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
   std::vector<MeshRenderer*> meshRenderers_;
+  RendererGrid meshGrid_;
   std::vector<SpriteRenderer*> spriteRenderers_;
   std::vector<ParticleSystem*> particleSystems_;
 };

@@ -117,6 +117,51 @@ TEST(SceneDrawBuilder, ShadowPoolsFollowReparentingAndComponentChanges) {
   EXPECT_EQ(y.list.shadows.size(), 2u);
 }
 
+// Renderers are found near the view by where they stand, so whatever moves them (its own transform,
+// a parent's, a new parent, its shape's offset, being hidden and shown again somewhere else) must
+// bring them into the list or out of it on the very next frame, in the order they were made.
+TEST(SceneDrawBuilder, MovedRenderersAreListedWhereTheyAreNow) {
+  Yard y;
+  GameObject& cart = y.world.CreateObject("Cart");
+  cart.transform().SetPosition({-200, 0, 0});
+  MeshRenderer& crate = y.Mesh("crate", PrimitiveShape::Box, Vec3(0), Vec3(1), &cart.transform());
+  MeshRenderer& bench = y.Mesh("bench", PrimitiveShape::Box, {0, 0, 2}, Vec3(1));
+  MeshRenderer& lamp = y.Mesh("lamp", PrimitiveShape::Box, {300, 0, -300}, Vec3(1));
+  GameObject& shelf = y.world.CreateObject("Shelf");
+  const char* names[] = {"crate ", "bench ", "lamp "};
+  MeshRenderer* parts[] = {&crate, &bench, &lamp};
+  for (int i = 0; i < 3; ++i) {
+    parts[i]->castShadows = false;
+    parts[i]->color = Color(0.1f * static_cast<float>(i + 1), 0, 0, 1);
+  }
+  auto listed = [&]() {
+    y.Build();
+    std::string seen;
+    for (const render::MeshDraw& m : y.list.meshes)
+      for (int i = 0; i < 3; ++i)
+        if (m.color == parts[i]->color) seen += names[i];
+    return seen;
+  };
+  EXPECT_EQ(listed(), "bench ");
+  EXPECT_EQ(y.list.meshesCulled, 2u);
+  cart.transform().SetPosition({0, 0, 0});  // the parent moves: its crate comes along
+  EXPECT_EQ(listed(), "crate bench ");
+  cart.transform().SetPosition({0, 0, -500});
+  EXPECT_EQ(listed(), "bench ");
+  crate.transform().SetParent(&shelf.transform(), false);  // onto a shelf at the origin
+  EXPECT_EQ(listed(), "crate bench ");
+  lamp.SetEnabled(false);
+  lamp.transform().SetPosition({0, 1, 0});
+  EXPECT_EQ(listed(), "crate bench ");
+  lamp.SetEnabled(true);
+  EXPECT_EQ(listed(), "crate bench lamp ");
+  lamp.center = Vec3(0, 0, -400);  // offset out of sight behind the camera, no transform moved
+  EXPECT_EQ(listed(), "crate bench ");
+  EXPECT_EQ(y.list.meshesCulled, 1u);
+  y.world.Destroy(bench.gameObject());
+  EXPECT_EQ(listed(), "crate ");
+}
+
 // Only what the camera can see is listed: behind it, beside the view, past the far plane or too close
 // all stay out; a box that pokes into the view from outside stays in. A shadow caster above the top of
 // the view is left out but its blob on the floor, which the camera sees, is kept.
