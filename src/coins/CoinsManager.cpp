@@ -93,7 +93,7 @@ void CoinsManager::Credit(int amount) { SetBalance(_c + amount, true); }
 
 void CoinsManager::AddCoins(const Vec3& FromPosition, int amount, bool Direct) {
   const int credited = Direct ? amount : amount * Multiplie;
-  Log::Info("from" + std::to_string(amount));
+  if (Log::InfoWanted()) Log::Info("from" + std::to_string(amount));
   if (credited <= 0) return;
   LevelCoins += credited;
   AnimatedCoutrine(FromPosition, credited);

@@ -46,7 +46,7 @@ void TransferManager::DoTransfers(Transform* from, Transform* to, const Items& I
     worths.assign(static_cast<std::size_t>(Count / MaxCount), MaxCount);
     if (Count % MaxCount > 0) worths.push_back(Count % MaxCount);
   }
-  Log::Info("Count : " + std::to_string(worths.size()));
+  if (Log::InfoWanted()) Log::Info("Count : " + std::to_string(worths.size()));
 
   std::vector<ItemTransferBuffer> flying(worths.size());
   const Vec3 start = from->position();

@@ -60,8 +60,10 @@ void IncomeRoom::ShowProgress() {
 }
 
 void IncomeRoom::Produce() {
-  Log::Info("currentCapacity : " + std::to_string(currentCapacity));
-  Log::Info("generatC : " + std::to_string(generateCount));
+  if (Log::InfoWanted()) {
+    Log::Info("currentCapacity : " + std::to_string(currentCapacity));
+    Log::Info("generatC : " + std::to_string(generateCount));
+  }
   int n = generateCount;
   if (currentCapacity + n > MaxCapacity) n = MaxCapacity - currentCapacity;
   if (n <= 0) return;

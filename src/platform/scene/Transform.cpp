@@ -32,10 +32,7 @@ void Transform::MarkMoved() {
   // clears the mark, so a move after the report marks it again).
   if (dirty_) return;
   dirty_ = true;
-  if (watcher_ && !moveReported_) {
-    moveReported_ = true;
-    watcher_->moved_.push_back(this);
-  }
+  if (watcher_ && !moveReported_) watcher_->Add(*this);
   for (Transform* c : children_) c->MarkMoved();
 }
 
@@ -44,21 +41,27 @@ void TransformMoveLog::Drain() {
   moved_.clear();
 }
 
+void TransformMoveLog::Add(Transform& t) {
+  t.moveReported_ = true;
+  t.moveIndex_ = static_cast<std::uint32_t>(moved_.size());
+  moved_.push_back(&t);
+}
+
 void Transform::Watch(TransformMoveLog& log) {
   ++watchers_;
   watcher_ = &log;
   // Whatever moved before the watch began is reported as a move too.
-  if (!moveReported_) {
-    moveReported_ = true;
-    log.moved_.push_back(this);
-  }
+  if (!moveReported_) log.Add(*this);
 }
 
 void Transform::Unwatch() {
   if (watchers_ == 0 || --watchers_ > 0) return;
-  if (moveReported_) {
+  if (moveReported_) {  // the list's order does not matter: the last one takes this place
     auto& list = watcher_->moved_;
-    list.erase(std::find(list.begin(), list.end(), this));
+    Transform* last = list.back();
+    list[moveIndex_] = last;
+    last->moveIndex_ = moveIndex_;
+    list.pop_back();
     moveReported_ = false;
   }
   watcher_ = nullptr;

@@ -19,12 +19,13 @@ class Transform;
 // things by position (the renderers' grid) follows what moved without visiting what did not.
 class TransformMoveLog {
  public:
-  const std::vector<Transform*>& moved() const { return moved_; }
+  const std::vector<Transform*>& moved() const { return moved_; }  // in no set order
   // Empties the list; each transform in it reports its next move again.
   void Drain();
 
  private:
   friend class Transform;
+  void Add(Transform& t);
   std::vector<Transform*> moved_;
 };
 
@@ -121,8 +122,9 @@ class Transform {
   Vec3 localScale_{1.0f};
   mutable CachedPose world_;
   mutable bool dirty_ = true;
-  bool moveReported_ = false;  // listed in watcher_ since its last drain
+  bool moveReported_ = false;  // listed in watcher_ since its last drain, at moveIndex_
   std::uint16_t watchers_ = 0;
+  std::uint32_t moveIndex_ = 0;
   TransformMoveLog* watcher_ = nullptr;
 };
 
