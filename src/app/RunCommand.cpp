@@ -17,6 +17,7 @@
 #include "app/Commands.h"
 #include "app/DataFolder.h"
 #include "autopilot/Autopilot.h"
+#include "autopilot/InvariantChecks.h"
 #include "flow/GameTypes.h"
 #include "platform/core/DataPath.h"
 #include "platform/data/InputScript.h"
@@ -43,6 +44,7 @@ struct RunOptions {
   std::string data;
   bool dumpStore = false;
   bool autopilot = false;
+  bool checkInvariants = false;
   LogOptions log;
 };
 
@@ -77,6 +79,7 @@ int ParseOptions(int argc, char** argv, RunOptions& o) {
   AddInputOption(cmd, o.input);
   AddDataOption(cmd, o.data);
   cmd.add_flag("--autopilot", o.autopilot, "Let the autopilot play through the touch input until the exit ride (default --seconds 1800); prints its timeline");
+  cmd.add_flag("--check-invariants", o.checkInvariants, "Check the game's invariants after every frame; a broken one is a fault (exit status 1)");
   cmd.add_flag("--dump-store", o.dumpStore, "Print the store as one JSON object on standard output when the run ends");
   AddLogOptions(cmd, o.log);
   cmd.footer("Example: cellblock run --world 0 --seconds 10 --input swipe.txt --dump-store");
@@ -221,6 +224,8 @@ int RunCommand(int argc, char** argv) {
   std::vector<std::string> screenshots;  // headless: noted and ignored
   std::unique_ptr<Autopilot> pilot;
   if (o.autopilot) pilot = std::make_unique<Autopilot>(world, o.seed);
+  std::unique_ptr<InvariantChecks> checks;
+  if (o.checkInvariants) checks = std::make_unique<InvariantChecks>(world);
   double rideEnded = -1.0;
   long ran = 0;
   for (long f = 0; f < frames; ++f, ran = f) {
@@ -236,6 +241,7 @@ int RunCommand(int argc, char** argv) {
     world.Step(dt);
     const auto t1 = std::chrono::steady_clock::now();
     frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    if (checks) checks->Check();
   }
 
   std::vector<double> sorted = frameMs;  // after the run: the sort does not count as frame time
@@ -257,6 +263,13 @@ int RunCommand(int argc, char** argv) {
     if (!pilot->reachedNextWorld()) {
       std::printf("autopilot: the exit ride was not reached in %.0f s of game time (last goal: %s)\n", world.time().time,
                   pilot->goal().c_str());
+      status = 1;
+    }
+  }
+  if (checks) {
+    for (const std::string& fault : checks->faults()) std::fprintf(stderr, "%s\n", fault.c_str());
+    if (!checks->faults().empty()) {
+      std::fprintf(stderr, "cellblock run: %zu invariant%s broken\n", checks->faults().size(), checks->faults().size() == 1 ? "" : "s");
       status = 1;
     }
   }
