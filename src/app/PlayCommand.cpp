@@ -2,6 +2,7 @@
 // on the real frame time (capped), and the renderer draws the scene and the HUD every frame.
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "app/DemoScene.h"
 #include "app/PlayWorld.h"
 #include "app/ResetPrompt.h"
+#include "autopilot/Autopilot.h"
 #include "flow/GameTypes.h"
 #include "platform/core/Log.h"
 #include "platform/data/InputScript.h"
@@ -52,6 +54,7 @@ struct PlayOptions {
   std::vector<int> scriptScreen{1080, 1920};  // the screen an input script's pixels refer to
   bool fullscreen = false;
   bool stats = false;  // start with the frame-time overlay shown (F3 toggles it)
+  bool autopilot = false;  // the autopilot's finger plays
   LogOptions log;
 };
 
@@ -79,6 +82,7 @@ int ParseOptions(int argc, char** argv, PlayOptions& o) {
       ->transform(WholeNumber(64, 8192))
       ->type_name("W H");
   cmd.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
+  cmd.add_flag("--autopilot", o.autopilot, "Let the autopilot play through the touch input (the mouse still works); its timeline is printed at the end");
   cmd.add_flag("--stats", o.stats, "Start with the frame statistics shown (F3 toggles them)");
   cmd.add_flag("--demo", o.demo, "Play the engine's demo yard instead of a world");
   cmd.add_flag_callback("--crowd", [&o] { o.demo = o.crowd = true; },
@@ -184,6 +188,8 @@ int PlayCommand(int argc, char** argv) {
     return 2;
   }
   InputScriptPlayer input(script);
+  std::unique_ptr<Autopilot> pilot;
+  if (opt.autopilot) pilot = std::make_unique<Autopilot>(world, opt.seed);
   std::vector<std::string> shots;
   shots.reserve(8);
 
@@ -218,6 +224,7 @@ int PlayCommand(int argc, char** argv) {
     // The script's pixels scaled from the screen it was written for to the window's drawable.
     input.SetScale(size / Vec2(static_cast<float>(opt.scriptScreen[0]), static_cast<float>(opt.scriptScreen[1])));
     input.Pump(world.time().unscaledTime + dt, world.touch(), &shots);
+    if (pilot) pilot->Pump();
     world.Step(dt);
 
     const Clock::time_point buildStart = Clock::now();
@@ -249,6 +256,10 @@ int PlayCommand(int argc, char** argv) {
     }
   }
   pointer.LiftAll();
+  if (pilot) {
+    std::printf("autopilot timeline (seed %llu):\n", static_cast<unsigned long long>(opt.seed));
+    pilot->timeline().Print(stdout);
+  }
   return status;
 }
 

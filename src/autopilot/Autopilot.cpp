@@ -63,7 +63,7 @@ void Autopilot::Pump() {
   if (!Player::Instance) return;
 
   if (tapPhase_ == 1) {  // the button was pressed last frame: let go on it
-    world_.touch().QueueUp(0, tapAt_);
+    world_.touch().QueueUp(FINGER, tapAt_);
     tapPhase_ = 0;
     nextTap_ = now + 0.5;
     return;
@@ -341,14 +341,14 @@ void Autopilot::FingerTo(Vec2 offset) {
         break;
       }
     }
-    touch.QueueDown(0, anchor_);
+    touch.QueueDown(FINGER, anchor_);
     fingerDown_ = true;
   }
-  touch.QueueMove(0, anchor_ + offset);
+  touch.QueueMove(FINGER, anchor_ + offset);
 }
 
 void Autopilot::Lift() {
-  world_.touch().QueueUp(0, anchor_);
+  world_.touch().QueueUp(FINGER, anchor_);
   fingerDown_ = false;
 }
 

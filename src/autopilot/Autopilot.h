@@ -29,6 +29,8 @@ class World;
 
 class Autopilot {
  public:
+  static constexpr int FINGER = 7;  // its finger's id: clear of a mouse's and the first real touches
+
   Autopilot(World& world, std::uint64_t seed);
 
   // Looks, decides and queues this frame's finger events. Call before each World::Step.

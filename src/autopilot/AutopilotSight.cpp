@@ -169,7 +169,7 @@ bool Autopilot::TapButton() {
   const UINodeGeometry g = rect->geometry();
   const Vec2 at = g.ToScreen(g.rect.center());
   if (ui && !ui->IsPointerOverUI(at)) return false;
-  world_.touch().QueueDown(0, at);
+  world_.touch().QueueDown(FINGER, at);
   tapAt_ = at;
   tapPhase_ = 1;
   return true;

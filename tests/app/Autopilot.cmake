@@ -1,0 +1,28 @@
+# The autopilot plays World 1 from a fresh store through the touch input alone, and the game's
+# invariants hold in every frame of its play.
+set(autopilot_fixtures tests/fixtures/autopilot)
+
+# Every area opens, in the order the world leads through, and the exit ride reaches World 2 within
+# half an hour of game time (the run's default length with --autopilot; a run that ends without the
+# ride exits 1).
+set(autopilot_order "CELL A opened.*CORRIDOR opened.*BETTER THROWS level 1.*NORTH GATE opened.*EXIT opened.*exit ride.*World 2 reached")
+cb_app_test(autopilot_plays_world_1_to_world_2 ARGS run --world 0 --autopilot
+            STDOUT "soap pack of 10 taken.*${autopilot_order}" REFUSE "not reached|busted")
+cb_app_test(autopilot_opens_cell_b_and_hires_the_fighter_before_the_exit ARGS run --world 0 --autopilot
+            STDOUT "CELL B opened.*FIGHTER hired.*EXIT opened|FIGHTER hired.*CELL B opened.*EXIT opened")
+
+# The same play, checked after every frame: prices and coins, the stack's capacity, every bar of soap
+# accounted for, no character stuck.
+cb_app_test(autopilot_play_keeps_every_invariant ARGS run --world 0 --autopilot --check-invariants
+            STDOUT "World 2 reached" REFUSE "invariant")
+
+# Other seeds play differently (other heaps first, other prisoners) and still get out, invariants kept.
+foreach(seed 2 3 4)
+  cb_app_test(autopilot_seed_${seed}_reaches_world_2 ARGS run --world 0 --autopilot --check-invariants --seed ${seed}
+              STDOUT "${autopilot_order}" REFUSE "invariant|not reached")
+endforeach()
+
+# The checks themselves: a save with a negative balance and an overfull stack is reported, exit 1.
+cb_app_test(run_check_invariants_reports_faults CODE 1
+            ARGS run --world 0 --seconds 2 --check-invariants --fill-store ${autopilot_fixtures}/broken_invariants.json
+            EXPECT "invariant 'coins not negative' broken.*the balance is -5.*invariant 'carried within capacity' broken.*45 bars carried, the capacity is 30.*2 invariants broken")
