@@ -2,6 +2,7 @@
 // on the real frame time (capped), and the renderer draws the scene and the HUD every frame.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <cstdio>
 #include <string>
@@ -29,6 +30,8 @@
 #include "platform/render/SdlHaptics.h"
 #include "platform/render/Window.h"
 #include "platform/scene/World.h"
+#include "platform/ui/WorldText.h"
+#include "platform/visual/Camera.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 
@@ -55,6 +58,7 @@ struct PlayOptions {
   bool fullscreen = false;
   bool stats = false;  // start with the frame-time overlay shown (F3 toggles it)
   bool autopilot = false;  // the autopilot's finger plays
+  bool map = false;        // the whole world seen from straight above
   LogOptions log;
 };
 
@@ -83,6 +87,7 @@ int ParseOptions(int argc, char** argv, PlayOptions& o) {
       ->type_name("W H");
   cmd.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
   cmd.add_flag("--autopilot", o.autopilot, "Let the autopilot play through the touch input (the mouse still works); its timeline is printed at the end");
+  cmd.add_flag("--map", o.map, "Show the whole world from straight above, its labels on it (the game plays on beneath)");
   cmd.add_flag("--stats", o.stats, "Start with the frame statistics shown (F3 toggles them)");
   cmd.add_flag("--demo", o.demo, "Play the engine's demo yard instead of a world");
   cmd.add_flag_callback("--crowd", [&o] { o.demo = o.crowd = true; },
@@ -111,6 +116,21 @@ bool HandleResetOption(render::Window& window, render::GlRenderer& renderer, con
   if (WipeProgress(store, error)) Log::Info("the saved progress was wiped: a new game starts");
   else Log::Error(error);
   return true;
+}
+
+// --map: the main camera hangs high over the middle of the world and looks straight down, +Z (north) up
+// the screen, far enough to take in every wing from the south wall to the loading bay.
+void ShowMap(World& world, bool first) {
+  // The world's own labels, drawn larger so they read from up there.
+  if (first) world.ForEachObjectOfType<WorldText>([](const WorldText& t) { const_cast<WorldText&>(t).worldUnitsPerPoint *= 2.5f; });
+  constexpr float CENTRE_X = 0.0f, CENTRE_Z = 20.0f, HALF_WIDTH = 28.0f, HALF_DEPTH = 34.0f, FOV = 50.0f;
+  Camera* cam = Camera::main(world);
+  if (!cam) return;
+  const float halfTan = std::tan(glm::radians(FOV * 0.5f));
+  const float height = std::max(HALF_DEPTH, HALF_WIDTH / std::max(0.1f, cam->aspect())) / halfTan;
+  cam->SetFieldOfView(FOV);
+  cam->farClipPlane = std::max(cam->farClipPlane, height * 2.0f);
+  cam->transform().SetPositionAndRotation(Vec3(CENTRE_X, height, CENTRE_Z), math::Euler(90.0f, 0.0f, 0.0f));
 }
 
 }  // namespace
@@ -226,6 +246,8 @@ int PlayCommand(int argc, char** argv) {
     input.Pump(world.time().unscaledTime + dt, world.touch(), &shots);
     if (pilot) pilot->Pump();
     world.Step(dt);
+
+    if (opt.map) ShowMap(world, frame == 0);
 
     const Clock::time_point buildStart = Clock::now();
     builder.Build(world, list, &font);
