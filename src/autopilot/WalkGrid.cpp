@@ -83,15 +83,17 @@ void WalkGrid::Relabel() {
   }
 }
 
-int WalkGrid::RegionAt(const Vec3& p) const {
+int WalkGrid::RegionAt(const Vec3& p, int prefer) const {
   int x, z;
-  if (!CellOf(p, x, z) || !NearestFree(x, z, 4)) return -1;
+  if (!CellOf(p, x, z)) return -1;
+  if (prefer >= 0 && NearestFree(x, z, GOAL_REACH, prefer)) return prefer;
+  if (!NearestFree(x, z, 4)) return -1;
   return region_[static_cast<std::size_t>(Index(x, z))];
 }
 
 bool WalkGrid::Connected(const Vec3& a, const Vec3& b) const {
   const int ra = RegionAt(a);
-  return ra >= 0 && ra == RegionAt(b);
+  return ra >= 0 && ra == RegionAt(b, ra);
 }
 
 bool WalkGrid::CellOf(const Vec3& p, int& x, int& z) const {
@@ -109,15 +111,19 @@ bool WalkGrid::Walkable(const Vec3& p) const {
   return CellOf(p, x, z) && !blocked_[static_cast<std::size_t>(Index(x, z))];
 }
 
-bool WalkGrid::NearestFree(int& x, int& z, int reach) const {
-  if (!blocked_[static_cast<std::size_t>(Index(x, z))]) return true;
+bool WalkGrid::NearestFree(int& x, int& z, int reach, int region) const {
+  auto fits = [&](int cx, int cz) {
+    const std::size_t i = static_cast<std::size_t>(Index(cx, cz));
+    return !blocked_[i] && (region < 0 || region_[i] == region);
+  };
+  if (fits(x, z)) return true;
   for (int r = 1; r <= reach; ++r)
     for (int dz = -r; dz <= r; ++dz)
       for (int dx = -r; dx <= r; ++dx) {
         if (std::abs(dx) != r && std::abs(dz) != r) continue;
         const int nx = x + dx, nz = z + dz;
         if (nx < 0 || nz < 0 || nx >= w_ || nz >= h_) continue;
-        if (!blocked_[static_cast<std::size_t>(Index(nx, nz))]) {
+        if (fits(nx, nz)) {
           x = nx, z = nz;
           return true;
         }
@@ -142,7 +148,8 @@ bool WalkGrid::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& out
   int sx, sz, gx, gz;
   if (!CellOf(from, sx, sz) || !CellOf(to, gx, gz)) return false;
   // A body pressed against a wall stands in a widened cell: start from the free cell next to it.
-  if (!NearestFree(sx, sz, 4) || !NearestFree(gx, gz, 4)) return false;
+  if (!NearestFree(sx, sz, 4)) return false;
+  if (!NearestFree(gx, gz, GOAL_REACH, region_[static_cast<std::size_t>(Index(sx, sz))])) return false;
   const int start = Index(sx, sz), goal = Index(gx, gz);
 
   ++search_;

@@ -19,6 +19,7 @@ class WalkGrid {
   static constexpr float MIN_X = -40.0f, MAX_X = 40.0f;
   static constexpr float MIN_Z = -24.0f, MAX_Z = 64.0f;
   static constexpr float BODY_RADIUS = 0.45f;  // the player's capsule and a little room
+  static constexpr int GOAL_REACH = 8;         // cells a goal inside something solid is moved by
 
   WalkGrid();
 
@@ -30,12 +31,14 @@ class WalkGrid {
   void Clear();
 
   bool Walkable(const Vec3& p) const;
-  // True when a body can walk from a to b (each taken to the free cell nearest to it within a unit).
+  // True when a body can walk from a to b (a taken to the free cell nearest to it, b to the nearest one
+  // on a's side within two units: a spot by a wall counts from the side the body is on).
   // Answered from the regions found at the last Build or Relabel, without a search.
   bool Connected(const Vec3& a, const Vec3& b) const;
   void Relabel();  // finds the regions again after Block calls
   // The way from `from` to `to` as corners to walk through in order (ending at `to`, or at the
-  // walkable cell nearest to it within a unit). False when there is none; `out` is then empty.
+  // walkable cell nearest to it on the start's side within two units). False when there is none; `out`
+  // is then empty.
   bool FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& out);
   // Length of the last path found (world units).
   float lastLength() const { return lastLength_; }
@@ -49,8 +52,9 @@ class WalkGrid {
   int Index(int x, int z) const { return z * w_ + x; }
   bool CellOf(const Vec3& p, int& x, int& z) const;
   Vec3 CentreOf(int x, int z) const;
-  bool NearestFree(int& x, int& z, int reach) const;
-  int RegionAt(const Vec3& p) const;
+  // The free cell nearest to (x, z) within `reach` cells, in `region` when that is not -1.
+  bool NearestFree(int& x, int& z, int reach, int region = -1) const;
+  int RegionAt(const Vec3& p, int prefer = -1) const;
 
   int w_ = 0, h_ = 0;
   std::vector<std::uint8_t> blocked_;
