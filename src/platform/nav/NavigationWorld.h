@@ -9,6 +9,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/scene/System.h"
+#include "platform/scene/SystemOrder.h"
 
 namespace cb {
 
@@ -23,7 +24,7 @@ class NavigationWorld : public System {
 
   explicit NavigationWorld(World& world);
   ~NavigationWorld() override;
-  int Order() const override { return 200; }
+  int Order() const override { return SystemOrder::NAVIGATION; }
   void PreUpdate(float deltaTime) override;
 
   // Builds the mesh of a surface, replacing any earlier one; agents and obstacles join it.
@@ -47,7 +48,9 @@ class NavigationWorld : public System {
   bool Warp(NavMeshAgent& agent, const Vec3& position);
   Vec3 AgentVelocity(const NavMeshAgent& agent) const;
   float RemainingDistance(const NavMeshAgent& agent) const;
-  int TargetState(const NavMeshAgent& agent) const;  // 0 none, 1 failed, 2 valid, 3..5 pending
+  // Where an agent's destination stands in the crowd's path finding.
+  enum class TargetState { None, Failed, Valid, Pending, Velocity };
+  TargetState GetTargetState(const NavMeshAgent& agent) const;
 
  private:
   struct Impl;

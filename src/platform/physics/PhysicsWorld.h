@@ -11,14 +11,16 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/scene/LayerMask.h"
 #include "platform/scene/System.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/SystemOrder.h"
 
 namespace cb {
 
 class Collider;
 class Rigidbody;
 struct ColliderProxy;
+struct BodyProxy;
 
 struct RaycastHit {
   Collider* collider = nullptr;
@@ -31,7 +33,7 @@ class PhysicsWorld : public System {
  public:
   explicit PhysicsWorld(World& world);
   ~PhysicsWorld() override;
-  int Order() const override { return 100; }
+  int Order() const override { return SystemOrder::PHYSICS; }
   void FixedStep(float fixedDelta) override;
 
   // -- 1. Settings
@@ -71,6 +73,9 @@ class PhysicsWorld : public System {
   friend struct ColliderProxy;
   friend class Rigidbody;
   void RebuildObject(GameObject& object);
+  void BuildShape(ColliderProxy& p, const Vec3& scale);
+  void AddOwnObject(ColliderProxy& p, const Vec3& position, const Quat& rotation, bool onBody);
+  BodyProxy* BodyOf(const GameObject& object) const;
   void SyncBeforeStep();
   void WriteBackAfterStep();
   void CollectPairs();

@@ -20,6 +20,7 @@
 #include "platform/core/Math.h"
 #include "platform/scene/ActionList.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/LayerMask.h"  // a field kind of its own
 #include "platform/scene/Ref.h"
 
 namespace cb {
@@ -32,14 +33,6 @@ struct FieldInfo;
 
 // ---------------------------------------------------------------------------------------------
 // 1. Value types
-
-// A set of layers as bits (bit n is layer n).
-struct LayerMask {
-  std::uint32_t value = 0;
-  bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
-  static LayerMask Everything() { return {0xFFFFFFFFu}; }
-  bool operator==(const LayerMask&) const = default;
-};
 
 enum class ValueKind {
   Int, Float, Bool, String, Vec2, Vec3, Vec4, Quat, Curve, Ease, LayerMask, Enum,
@@ -140,6 +133,9 @@ class TypeInfo {
   bool IsA(const TypeInfo& other) const;   // this type or derived from it
   bool isAbstract() const { return !create_; }
   bool isGameObject() const { return isGameObject_; }  // the pseudo type that holds GameObject methods
+  // An object holds at most one component of this type (or of types derived from it), such as its
+  // one Rigidbody; scene files that add a second are refused.
+  bool onePerObject() const { return onePerObject_; }
   std::type_index cppType() const { return cppType_; }
 
   // Fields and methods of this type and its bases (bases first).
@@ -166,6 +162,7 @@ class TypeInfo {
   std::type_index cppType_ = typeid(void);
   Component* (*create_)() = nullptr;
   bool isGameObject_ = false;
+  bool onePerObject_ = false;
   ComponentCheck check_ = nullptr;
   std::vector<FieldInfo> fields_;
   std::vector<MethodInfo> methods_;
@@ -272,6 +269,11 @@ template <class T>
 class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  TypeBuilder& OnePerObject() {
+    info_.onePerObject_ = true;
+    return *this;
+  }
 
   template <class M, class C>
   TypeBuilder& Field(const char* name, M C::*member) {

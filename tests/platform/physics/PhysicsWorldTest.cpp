@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -176,6 +177,51 @@ TEST(Physics, BodyWithOnlyATriggerColliderComesAndGoesSafely) {
   (void)walker;
 }
 
+// Code may add a second Rigidbody to an object; it is refused with an error, the first one keeps
+// moving the object, and the world comes down whole.
+TEST(Physics, ASecondRigidbodyOnOneObjectIsIgnoredAndTheWorldTearsDownSafely) {
+  LogCapture log;
+  {
+    World w;
+    Rigidbody& first = Walker(w, "walker", Vec3(0.0f));
+    auto* second = first.gameObject().AddComponent<Rigidbody>();
+    second->SetMass(5.0f);
+    Drive(w, first, Vec3(1.0f, 0.0f, 0.0f), 25);
+    EXPECT_NEAR(first.transform().position().x, 0.5f, 0.05f);
+    second->SetEnabled(false);
+    second->SetEnabled(true);
+    w.Step(STEP);
+  }
+  EXPECT_TRUE(log.Contains("'walker' has a second Rigidbody; only the first one moves it"));
+}
+
+// Colliders joining an object one by one end up as one body and its extra shapes, the same as when
+// they all were there from the start: the first solid one is the body's shape wherever it joined.
+TEST(Physics, CollidersJoiningABodyKeepItsShapeTheFirstSolidOne) {
+  World w;
+  GameObject& g = w.CreateObject("crate");
+  auto* rb = g.AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  auto* trigger = g.AddComponent<SphereCollider>();
+  trigger->isTrigger = true;
+  auto* solid = g.AddComponent<BoxCollider>();
+  std::vector<BoxCollider*> extras;
+  for (int i = 0; i < 50; ++i) {
+    extras.push_back(g.AddComponent<BoxCollider>());
+    extras.back()->center = Vec3(0.0f, 1.0f + static_cast<float>(i), 0.0f);
+  }
+  EXPECT_EQ(w.GetSystem<PhysicsWorld>().colliderCount(), 52);
+  GameObject& probe = Box(w, "probe", Vec3(0.0f, 10.0f, 0.0f), Vec3(0.2f), true);
+  auto* seen = probe.AddComponent<Listener>();
+  w.Step(STEP);
+  EXPECT_EQ(seen->log, std::vector<std::string>{"enter:Untagged"});  // an extra shape, high up
+  solid->SetEnabled(false);  // the body takes the next solid one; the trigger is never its shape
+  rb->SetVelocity(Vec3(0.0f, 0.0f, 50.0f));
+  for (int i = 0; i < 10; ++i) w.Step(STEP);
+  EXPECT_GT(g.transform().position().z, 5.0f);
+  EXPECT_EQ(seen->log, (std::vector<std::string>{"enter:Untagged", "exit:Untagged"}));
+}
+
 TEST(Physics, OverlapSphereFiltersByLayerIncludesTriggersSkipsDisabledAndCapsAtTheBuffer) {
   World w;
   PhysicsWorld& physics = w.GetSystem<PhysicsWorld>();
@@ -345,6 +391,67 @@ TEST(Physics, BouncinessIsTheMeanOfBothColliders) {
   EXPECT_LT(peakAfterBounce(0.0f, 0.0f), 0.05f);
   // Restitution 0.5 keeps a quarter of the 1 m drop.
   EXPECT_NEAR(peakAfterBounce(1.0f, 0.0f), 0.25f, 0.08f);
+}
+
+TEST(Physics, FrictionIsTheMeanOfBothColliders) {
+  // A crate pushed to 4 m/s along the floor slides v²/(2μg): 2.04 m for μ = 0.4. Bullet's own rule, the
+  // product, would let the first pair slide for ever and the second 2.5 times as far.
+  struct Case {
+    const char* what;
+    float crate, floor;
+  };
+  const Case cases[] = {{"no grip on the crate, 0.8 on the floor", 0.0f, 0.8f}, {"0.4 on both", 0.4f, 0.4f}};
+  for (const Case& c : cases) {
+    World w;
+    Box(w, "floor", Vec3(0.0f, -0.5f, 0.0f), Vec3(40.0f, 1.0f, 40.0f)).GetComponent<Collider>()->friction = c.floor;
+    GameObject& crate = Box(w, "crate", Vec3(0.0f, 0.25f, 0.0f), Vec3(0.5f));
+    crate.GetComponent<Collider>()->friction = c.crate;
+    auto* rb = crate.AddComponent<Rigidbody>();
+    rb->SetConstraints(Rigidbody::FREEZE_ROTATION);
+    for (int i = 0; i < 10; ++i) w.Step(STEP);  // settles on the floor
+    const float x0 = crate.transform().position().x;
+    rb->SetVelocity(Vec3(4.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 150; ++i) w.Step(STEP);
+    EXPECT_NEAR(crate.transform().position().x - x0, 16.0f / (2.0f * 0.4f * 9.81f), 0.25f) << c.what;
+  }
+}
+
+TEST(Physics, DragIsARatePerSecond) {
+  // Speed falls as e^(-drag t), at any step rate: drag 1 leaves 1/e of the speed after a second.
+  World w;
+  w.GetSystem<PhysicsWorld>().SetGravity(Vec3(0.0f));
+  GameObject& g = w.CreateObject("ball");
+  g.AddComponent<SphereCollider>();
+  auto* rb = g.AddComponent<Rigidbody>();
+  rb->SetDrag(1.0f);
+  rb->SetVelocity(Vec3(10.0f, 0.0f, 0.0f));
+  for (int i = 0; i < 50; ++i) w.Step(STEP);
+  EXPECT_NEAR(rb->velocity().x, 10.0f * std::exp(-1.0f), 0.05f);
+  for (int i = 0; i < 50; ++i) w.Step(STEP);
+  EXPECT_NEAR(rb->velocity().x, 10.0f * std::exp(-2.0f), 0.05f);
+}
+
+TEST(Physics, WalkerOnTheFloorTouchesItOnceNotEveryFewSteps) {
+  // The capsule's foot hovers around the floor's top as it walks; the touch must hold all the way.
+  World w;
+  GameObject& floor = Box(w, "floor", Vec3(0.0f, -0.5f, 0.0f), Vec3(40.0f, 1.0f, 40.0f));
+  auto* floorLog = floor.AddComponent<Listener>();
+  Rigidbody& rb = Walker(w, "walker", Vec3(0.0f));
+  Drive(w, rb, Vec3(1.0f, 0.0f, 3.0f), 300);
+  EXPECT_EQ(floorLog->log, (std::vector<std::string>{"contact:Untagged"}));
+}
+
+TEST(Physics, TriggersHearBodiesNotStaticColliders) {
+  World w;
+  GameObject& zone = Box(w, "zone", Vec3(0.0f, 1.0f, 0.0f), Vec3(4.0f, 2.0f, 4.0f), true);
+  auto* zoneLog = zone.AddComponent<Listener>();
+  GameObject& desk = Box(w, "desk", Vec3(1.0f, 0.5f, 1.0f), Vec3(1.0f));  // static, inside the zone
+  desk.SetTag("Desk");
+  auto* deskLog = desk.AddComponent<Listener>();
+  Walker(w, "walker", Vec3(0.0f)).gameObject().SetTag("Player");
+  for (int i = 0; i < 5; ++i) w.Step(STEP);
+  EXPECT_EQ(zoneLog->log, (std::vector<std::string>{"enter:Player"}));
+  EXPECT_TRUE(deskLog->log.empty());
 }
 
 TEST(Physics, IgnoredLayerPairsPassThroughEachOther) {
