@@ -6,7 +6,10 @@ set(autopilot_fixtures tests/fixtures/autopilot)
 # half an hour of game time (the run's default length with --autopilot; a run that ends without the
 # ride exits 1).
 set(autopilot_order "CELL A opened.*CORRIDOR opened.*BETTER THROWS level 1.*NORTH GATE opened.*EXIT opened.*exit ride.*World 2 reached")
-cb_app_test(autopilot_plays_world_1_to_world_2 ARGS run --world 0 --autopilot
+# Played on a save file made for the run, as a new player's first start.
+set(autopilot_save ${CMAKE_CURRENT_BINARY_DIR}/autopilot.db)
+cb_app_test(autopilot_plays_world_1_to_world_2 ARGS run --world 0 --autopilot --save ${autopilot_save}
+            FRESH ${autopilot_save} ${autopilot_save}-wal ${autopilot_save}-shm
             STDOUT "soap pack of 10 taken.*${autopilot_order}" REFUSE "not reached|busted")
 cb_app_test(autopilot_opens_cell_b_and_hires_the_fighter_before_the_exit ARGS run --world 0 --autopilot
             STDOUT "CELL B opened.*FIGHTER hired.*EXIT opened|FIGHTER hired.*CELL B opened.*EXIT opened")
