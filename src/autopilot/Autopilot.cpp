@@ -25,6 +25,9 @@ constexpr double NO_PAYMENT_SECONDS = 3.0;   // standing on a pad that takes not
 constexpr double PUNCH_SECONDS = 6.0;        // standing next to a prisoner
 constexpr float SAFE_FROM_OFFICERS = 2.5f;   // beyond an officer's sight, world units
 constexpr int TRADE_LOT = 5;                 // the soap trader takes bars in fives
+constexpr float DIG_REACH = 0.3f;            // from the spot in front of a wall's middle
+constexpr int FACING_FRAMES = 24;            // a gentle push towards the wall turns the body to it
+constexpr double DIG_SECONDS = 25.0;         // standing by one wall before looking again
 
 float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -113,6 +116,7 @@ void Autopilot::Decide() {
       for (const Pad& p : pads_)
         if (p.who == aimPad_) pad = &p;
       if (!pad) stay = false;  // open, or at its last level
+      else if (pad->wall) stay = !hammerInHand_ && coins_ > 0 && now - standSince_ < 20.0;
       else if (pad->coins ? coins_ <= 0 : soap_ <= 0) stay = false;
     } else if (soap_ < TRADE_LOT) {
       stay = false;
@@ -121,6 +125,12 @@ void Autopilot::Decide() {
     standSince_ = -1.0;
   }
   if (aim_ == Aim::Punch && now < punchUntil_ && !OfficerNear(player_, SAFE_FROM_OFFICERS)) return;
+  if (aim_ == Aim::Dig && standSince_ >= 0.0 && hammerInHand_ && now < digUntil_) {
+    bool standing = false;
+    for (const Pad& p : pads_)
+      if (p.wall && p.who == aimPad_) standing = true;
+    if (standing) return;
+  }
 
   // The way out, once every area that can be reached is open.
   if (haveExit_ && Reachable(exit_)) {
@@ -151,6 +161,13 @@ void Autopilot::Decide() {
   const bool canCollect = soap_ < capacity_ && PickCollect(collectAt);
   if (goal) {
     const std::string& name = goal->label ? *goal->label : goalText_;
+    if (goal->wall && hammerInHand_) {
+      // Stand by the wall, still, facing it: the hammer does the rest.
+      if (aim_ != Aim::Dig || aimPad_ != goal->who) facingFrames_ = 0;
+      aim_ = Aim::Dig, aimPad_ = goal->who, target_ = goal->wallAt, arrive_ = DIG_REACH, digFacing_ = goal->wallFacing;
+      goalText_ = "break the wall";
+      return;
+    }
     if (!goal->coins) {
       if (soap_ >= goal->price || soap_ >= capacity_ || (soap_ > 0 && !canCollect)) {
         aim_ = Aim::PayPad, aimPad_ = goal->who, target_ = goal->position, arrive_ = 0.3f;
@@ -159,7 +176,7 @@ void Autopilot::Decide() {
       }
     } else if (coins_ >= goal->price || (goal->upgrade && coins_ > 0 && coins_ >= goal->price)) {
       aim_ = Aim::PayPad, aimPad_ = goal->who, target_ = goal->position, arrive_ = 0.3f;
-      goalText_ = "buy " + name;
+      goalText_ = goal->wall ? "buy a hammer" : "buy " + name;
       return;
     } else if (haveTrader_ && soap_ >= TRADE_LOT) {
       const int short_ = goal->price - coins_;
@@ -246,7 +263,6 @@ bool Autopilot::PlanTo(const Vec3& target) {
 }
 
 void Autopilot::Steer() {
-  Player& player = *Player::Instance;
   const double now = world_.time().unscaledTime;
   if (aim_ == Aim::Button) {
     if (fingerDown_) Lift();
@@ -256,7 +272,14 @@ void Autopilot::Steer() {
   if (aim_ == Aim::None) return;
 
   const float left = Flat(player_, target_);
-  const bool stands = aim_ == Aim::PayPad || aim_ == Aim::Sell || aim_ == Aim::Punch || aim_ == Aim::Wait;
+  const bool stands = aim_ == Aim::PayPad || aim_ == Aim::Sell || aim_ == Aim::Punch || aim_ == Aim::Dig || aim_ == Aim::Wait;
+  if (aim_ == Aim::Dig && left <= arrive_ && facingFrames_ < FACING_FRAMES) {
+    // Turn to the wall: the hammer strikes what is in front of the body.
+    ++facingFrames_;
+    const Vec2 a = FingerFor(digFacing_, 0.4f);
+    if (a.x != 0.0f || a.y != 0.0f) FingerTo(a);
+    return;
+  }
   if (left <= arrive_ && (stands || aim_ == Aim::Collect)) {
     if (fingerDown_) Lift();
     if (stands && standSince_ < 0.0) {
@@ -264,6 +287,7 @@ void Autopilot::Steer() {
       lastPayProgress_ = now;
       standStartSoap_ = soap_, standStartCoins_ = coins_;
       if (aim_ == Aim::Punch) punchUntil_ = now + PUNCH_SECONDS;
+      if (aim_ == Aim::Dig) digUntil_ = now + DIG_SECONDS;
     }
     lastProgressPos_ = player_, lastProgressTime_ = now;
     return;
@@ -303,17 +327,23 @@ void Autopilot::Steer() {
   if (len < 1e-4f) return;
   dir /= len;
 
+  const Vec2 offset = FingerFor(dir, deflection);
+  if (offset.x != 0.0f || offset.y != 0.0f) FingerTo(offset);
+}
+
+Vec2 Autopilot::FingerFor(const Vec3& dir, float deflection) const {
   // The joystick turns the finger's offset into the ground plane against the camera: invert that.
+  const Player& player = *Player::Instance;
   const CameraManager* rig = player.cameraManager ? player.cameraManager.Get() : CameraManager::Instance;
   const Transform* preset = rig ? rig->CamPos() : nullptr;
-  if (!preset) return;
+  if (!preset) return Vec2(0.0f);
   const Vec3 r = preset->right(), f = preset->forward();
   const float Rx = r.x, Rz = r.z, Fx = -f.x, Fz = -f.z;  // move = a.y * R + a.x * F
   const float det = Fx * Rz - Fz * Rx;
-  if (std::fabs(det) < 1e-5f) return;
+  if (std::fabs(det) < 1e-5f) return Vec2(0.0f);
   Vec2 a((dir.x * Rz - dir.z * Rx) / det, (Fx * dir.z - Fz * dir.x) / det);
   const float al = glm::length(a);
-  if (al < 1e-5f) return;
+  if (al < 1e-5f) return Vec2(0.0f);
   a = a / al * deflection;
 
   // Full deflection is the finger this far from where it went down; stay inside the ring so the
@@ -321,7 +351,7 @@ void Autopilot::Steer() {
   const Vec2 screen = world_.touch().screenSize();
   const float full = player.v_Sensitivity > 0.0f ? player.maxLenght * screen.x / player.v_Sensitivity : 100.0f;
   const float reach = std::min(full, player.LenghtSwipe * 0.95f);
-  FingerTo(a * reach);
+  return a * reach;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,7 +8,8 @@
 //
 // Goals, in the order a player meets them: take what lies about, pay the pad the arrow points at (or
 // the cheapest open one), sell soap for coins when a pad asks for coins, buy upgrades, hire the
-// fighter, punch prisoners no officer can see when there is nothing to pick up, and ride the exit
+// fighter and the digger, buy hammers and break walls with them, punch prisoners no officer can see
+// when there is nothing to pick up, and ride the exit
 // once the last area is open. Each goal reached goes into the timeline with its game time.
 #pragma once
 
@@ -29,7 +30,8 @@ class World;
 
 class Autopilot {
  public:
-  static constexpr int FINGER = 7;  // its finger's id: clear of a mouse's and the first real touches
+  static constexpr int FINGER = 7;
+  static constexpr int HAMMER_KIND = 1;  // the item kind of a hammer  // its finger's id: clear of a mouse's and the first real touches
 
   Autopilot(World& world, std::uint64_t seed);
 
@@ -44,7 +46,7 @@ class Autopilot {
 
  private:
   // What the player is heading for.
-  enum class Aim { None, Button, Collect, PayPad, Sell, Punch, Ride, Wait };
+  enum class Aim { None, Button, Collect, PayPad, Sell, Punch, Dig, Ride, Wait };
   struct Pad {  // a floor station asking for something
     const Component* who = nullptr;
     Vec3 position{0.0f};
@@ -52,6 +54,9 @@ class Autopilot {
     bool coins = false;   // paid from the coin counter rather than the stack
     bool upgrade = false; // an upgrade level rather than an area
     const std::string* label = nullptr;
+    bool wall = false;    // a wall to break: `position` is the hammer seller's pad until a hammer is in hand
+    Vec3 wallAt{0.0f};    // where to stand to strike it: before its middle, on this side
+    Vec3 wallFacing{0.0f};  // from there towards it
   };
 
   void Look();                  // refreshes the pads, pick-ups and people the player can see
@@ -67,6 +72,8 @@ class Autopilot {
   bool OfficerNear(const Vec3& p, float margin) const;
   const std::string& LabelOf(const Component& c);
   void FingerTo(Vec2 offset);   // drag the held finger to anchor + offset (puts it down first)
+  // The finger's offset that walks the body along `dir` (ground plane) at `deflection` (0..1).
+  Vec2 FingerFor(const Vec3& dir, float deflection) const;
   void Lift();
   float Noise();                // seeded, 0..1
 
@@ -87,6 +94,13 @@ class Autopilot {
   std::vector<Vec3> packs_;
   bool haveTrader_ = false;
   Vec3 trader_{0.0f};
+  bool hammerInHand_ = false;
+  bool haveHammerSeller_ = false;
+  Vec3 hammerSeller_{0.0f};
+  int hammerPrice_ = 0;
+  double digUntil_ = 0.0;
+  Vec3 digFacing_{0.0f};
+  int facingFrames_ = 0;  // frames spent turning to the wall after arriving
   bool haveExit_ = false;
   Vec3 exit_{0.0f};
   Vec3 waitSpot_{0.0f};
