@@ -8,6 +8,7 @@
 #include "camera/ArrowGuider.h"
 #include "characters/Police.h"
 #include "characters/PrisonPuncher.h"
+#include "characters/PrisonWorker.h"
 #include "characters/PrisonsP.h"
 #include "coins/CoinsManager.h"
 #include "flow/NextLevel.h"
@@ -15,6 +16,7 @@
 #include "items/ItemPref.h"
 #include "items/Items.h"
 #include "items/StackerHandler.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/services/TouchInput.h"
@@ -25,11 +27,14 @@
 #include "platform/ui/WorldText.h"
 #include "player/Player.h"
 #include "player/TriggerArea.h"
+#include "stations/CoinsTrader.h"
 #include "stations/ItemsPack.h"
 #include "stations/LockStateHandler.h"
 #include "stations/SoapTrader.h"
 #include "stations/UpgradeElement.h"
 #include "stations/UpgradeFieldElement.h"
+#include "walls/WallGroupGlobal.h"
+#include "walls/WallHandler.h"
 
 namespace cb {
 
@@ -95,6 +100,50 @@ void Autopilot::Look() {
     if (f.IsBuyed || f.currentPaid <= 0) return;
     pads_.push_back({&f, ZoneOf(f, f.triggerArea), f.currentPaid, Paid(f, f.currency), false, &LabelOf(f)});
   });
+
+  world_.ForEachObjectOfType<PrisonWorker>([this](const PrisonWorker& d) {
+    if (d.IsHired || d.currentPaid <= 0) return;
+    pads_.push_back({&d, ZoneOf(d, d.triggerArea), d.currentPaid, Paid(d, d.currency), false, &LabelOf(d)});
+  });
+
+  // Walls: the hammer in hand (it shows), the seller of hammers, and the nearest standing wall in reach.
+  hammerInHand_ = player.IsPickingAHammer;
+  haveHammerSeller_ = false;
+  world_.ForEachObjectOfType<CoinsTrader>([this](const CoinsTrader& t) {
+    const Items* sold = t.BuyItem.Get();
+    if (!sold || sold->ID != HAMMER_KIND || haveHammerSeller_) return;
+    hammerSeller_ = ZoneOf(t, t.triggerArea);
+    hammerPrice_ = std::max(1, t.currentPaid);
+    haveHammerSeller_ = grid_.Connected(player_, hammerSeller_);
+  });
+  const WallHandler* nearest = nullptr;
+  world_.ForEachObjectOfType<WallHandler>([&](const WallHandler& w) {
+    if (w.isDestroyed) return;
+    const Vec3 p = w.transform().position();
+    if (!grid_.Connected(player_, p)) return;
+    if (!nearest || Flat(player_, p) < Flat(player_, nearest->transform().position())) nearest = &w;
+  });
+  if (nearest && (hammerInHand_ || haveHammerSeller_)) {
+    // Stand square in front of the wall's middle, on this side of its thin axis.
+    Vec3 at = nearest->transform().position(), facing(0.0f);
+    if (const Collider* body = nearest->gameObject().GetComponent<Collider>()) {
+      const Bounds b = body->bounds();
+      const Vec3 c = b.center();
+      constexpr float STAND_OFF = 0.55f;
+      if (b.size().x < b.size().z) {
+        const bool west = player_.x < c.x;
+        at = Vec3(west ? b.min.x - STAND_OFF : b.max.x + STAND_OFF, 0.0f, c.z);
+        facing = Vec3(west ? 1.0f : -1.0f, 0.0f, 0.0f);
+      } else {
+        const bool south = player_.z < c.z;
+        at = Vec3(c.x, 0.0f, south ? b.min.z - STAND_OFF : b.max.z + STAND_OFF);
+        facing = Vec3(0.0f, 0.0f, south ? 1.0f : -1.0f);
+      }
+    }
+    static const std::string WALL = "WALL";
+    pads_.push_back({nearest, hammerInHand_ ? at : hammerSeller_, hammerInHand_ ? 0 : hammerPrice_, !hammerInHand_, false,
+                     &WALL, true, at, facing});
+  }
 
   haveTrader_ = false;
   world_.ForEachObjectOfType<SoapTrader>([this](const SoapTrader& t) {
@@ -192,6 +241,20 @@ void Autopilot::NoteProgress() {
     auto [it, fresh] = seenState_.try_emplace(&f, f.IsBuyed ? 1 : 0);
     if (!fresh && !it->second && f.IsBuyed) timeline_.Add(t, LabelOf(f) + " hired");
     it->second = f.IsBuyed ? 1 : 0;
+  });
+  world_.ForEachObjectOfType<PrisonWorker>([&](const PrisonWorker& d) {
+    auto [it, fresh] = seenState_.try_emplace(&d, d.IsHired ? 1 : 0);
+    if (!fresh && !it->second && d.IsHired) timeline_.Add(t, LabelOf(d) + " hired");
+    it->second = d.IsHired ? 1 : 0;
+  });
+  world_.ForEachObjectOfType<WallGroupGlobal>([&](const WallGroupGlobal& g) {
+    int standing = 0;
+    for (const Ref<WallHandler>& w : g.wallHandlers)
+      if (const WallHandler* h = w.Get(); h && !h->isDestroyed) ++standing;
+    auto [it, fresh] = seenState_.try_emplace(&g, standing);
+    if (!fresh && standing < it->second)
+      timeline_.Add(t, g.gameObject().name() + (standing == 0 ? " broken through" : " hit down, " + std::to_string(standing) + " left"));
+    it->second = standing;
   });
   world_.ForEachObjectOfType<ItemsPack>([&](const ItemsPack& p) {
     auto [it, fresh] = seenState_.try_emplace(&p, p.GetIt ? 1 : 0);
