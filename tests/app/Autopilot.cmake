@@ -5,19 +5,22 @@ set(autopilot_fixtures tests/fixtures/autopilot)
 # Every area opens, in the order the world leads through, and the exit ride reaches World 2 within
 # half an hour of game time (the run's default length with --autopilot; a run that ends without the
 # ride exits 1).
-set(autopilot_order "CELL A opened.*CORRIDOR opened.*BETTER THROWS level 1.*NORTH GATE opened.*EXIT opened.*exit ride.*World 2 reached")
+set(autopilot_order "CELL A opened.*East Wall hit down.*CORRIDOR opened.*BETTER THROWS level 1.*NORTH GATE opened.*EXIT opened.*exit ride.*World 2 reached")
 # Played on a save file made for the run, as a new player's first start.
 set(autopilot_save ${CMAKE_CURRENT_BINARY_DIR}/autopilot.db)
 cb_app_test(autopilot_plays_world_1_to_world_2 ARGS run --world 0 --autopilot --save ${autopilot_save}
             FRESH ${autopilot_save} ${autopilot_save}-wal ${autopilot_save}-shm
             STDOUT "soap pack of 10 taken.*${autopilot_order}" REFUSE "not reached|busted")
-cb_app_test(autopilot_opens_cell_b_and_hires_the_fighter_before_the_exit ARGS run --world 0 --autopilot
-            STDOUT "CELL B opened.*FIGHTER hired.*EXIT opened|FIGHTER hired.*CELL B opened.*EXIT opened")
+# The areas off the way north (cell B, the east wing behind its wall) and the hires come before the
+# exit too, each in its own time: none of them after the EXIT pad opens.
+cb_app_test(autopilot_opens_every_area_before_the_exit ARGS run --world 0 --autopilot
+            STDOUT "CELL B opened.*EXIT opened" EXPECT "East Wall broken through.*EXIT opened"
+            REFUSE "EXIT opened.*(CELL B opened|FIGHTER hired|DIGGER hired|East Wall)")
 
 # The same play, checked after every frame: prices and coins, the stack's capacity, every bar of soap
 # accounted for, no character stuck.
 cb_app_test(autopilot_play_keeps_every_invariant ARGS run --world 0 --autopilot --check-invariants
-            STDOUT "World 2 reached" REFUSE "invariant")
+            STDOUT "FIGHTER hired.*EXIT opened.*World 2 reached" EXPECT "DIGGER hired.*EXIT opened" REFUSE "invariant")
 
 # Other seeds play differently (other heaps first, other prisoners) and still get out, invariants kept.
 foreach(seed 2 3 4)
