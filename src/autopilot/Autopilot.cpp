@@ -97,14 +97,19 @@ bool Autopilot::Reachable(const Vec3& target) {
   return grid_.Connected(player_, target);
 }
 
+std::string Autopilot::goal() const {
+  return goalLabel_ ? std::string(goalVerb_) + " " + *goalLabel_ : std::string(goalVerb_);
+}
+
 void Autopilot::Decide() {
   Player& player = *Player::Instance;
   const double now = world_.time().unscaledTime;
+  std::erase_if(shunned_, [now](const auto& s) { return s.second <= now; });
 
   // Panels: PLAY at the start, TRY AGAIN after a bust, CONTINUE after a level.
   if (!player.isMoving || !player.ControleActive) {
     aim_ = Aim::Button;
-    goalText_ = "tap the panel's button";
+    SayGoal("tap the panel's button");
     return;
   }
 
@@ -139,7 +144,7 @@ void Autopilot::Decide() {
       if (!p.upgrade && Reachable(p.position)) areaLeft = true;
     if (!areaLeft) {
       aim_ = Aim::Ride, target_ = exit_, arrive_ = 0.3f;
-      goalText_ = "ride the exit";
+      SayGoal("ride the exit");
       return;
     }
   }
@@ -160,23 +165,23 @@ void Autopilot::Decide() {
   Vec3 collectAt;
   const bool canCollect = soap_ < capacity_ && PickCollect(collectAt);
   if (goal) {
-    const std::string& name = goal->label ? *goal->label : goalText_;
+    const std::string* name = goal->label;
     if (goal->wall && hammerInHand_) {
       // Stand by the wall, still, facing it: the hammer does the rest.
       if (aim_ != Aim::Dig || aimPad_ != goal->who) facingFrames_ = 0;
       aim_ = Aim::Dig, aimPad_ = goal->who, target_ = goal->wallAt, arrive_ = DIG_REACH, digFacing_ = goal->wallFacing;
-      goalText_ = "break the wall";
+      SayGoal("break the wall");
       return;
     }
     if (!goal->coins) {
       if (soap_ >= goal->price || soap_ >= capacity_ || (soap_ > 0 && !canCollect)) {
         aim_ = Aim::PayPad, aimPad_ = goal->who, target_ = goal->position, arrive_ = 0.3f;
-        goalText_ = "pay " + name;
+        SayGoal("pay", name);
         return;
       }
     } else if (coins_ >= goal->price || (goal->upgrade && coins_ > 0 && coins_ >= goal->price)) {
       aim_ = Aim::PayPad, aimPad_ = goal->who, target_ = goal->position, arrive_ = 0.3f;
-      goalText_ = goal->wall ? "buy a hammer" : "buy " + name;
+      SayGoal(goal->wall ? "buy a hammer" : "buy", goal->wall ? nullptr : name);
       return;
     } else if (haveTrader_ && soap_ >= TRADE_LOT) {
       const int short_ = goal->price - coins_;
@@ -184,7 +189,7 @@ void Autopilot::Decide() {
       const int fullLoad = capacity_ - capacity_ % TRADE_LOT;
       if (soap_ >= std::min(lots * TRADE_LOT, fullLoad) || !canCollect) {
         aim_ = Aim::Sell, aimPad_ = nullptr, target_ = trader_, arrive_ = 0.3f;
-        goalText_ = "sell soap for " + name;
+        SayGoal("sell soap for", name);
         return;
       }
     }
@@ -192,18 +197,18 @@ void Autopilot::Decide() {
 
   if (canCollect) {
     aim_ = Aim::Collect, target_ = collectAt, arrive_ = 0.6f;
-    goalText_ = "collect soap";
+    SayGoal("collect soap");
     return;
   }
   Vec3 prisoner;
   if (soap_ < capacity_ && PickPrisoner(prisoner)) {
     aim_ = Aim::Punch, target_ = prisoner, arrive_ = 1.0f;
     punchUntil_ = now + PUNCH_SECONDS + 3.0;  // walking there, then the fight
-    goalText_ = "punch a prisoner for soap";
+    SayGoal("punch a prisoner for soap");
     return;
   }
   aim_ = Aim::Wait, target_ = haveWaitSpot_ ? waitSpot_ : player_, arrive_ = 0.8f;
-  goalText_ = "wait for the rooms";
+  SayGoal("wait for the rooms");
 }
 
 bool Autopilot::PickCollect(Vec3& where) {

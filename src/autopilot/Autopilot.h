@@ -42,7 +42,7 @@ class Autopilot {
   bool reachedNextWorld() const { return reachedNextWorld_; }
   const Timeline& timeline() const { return timeline_; }
   // What the autopilot is after right now ("pay CELL A", "collect soap"...), for logs and faults.
-  const std::string& goal() const { return goalText_; }
+  std::string goal() const;
 
  private:
   // What the player is heading for.
@@ -75,13 +75,15 @@ class Autopilot {
   // The finger's offset that walks the body along `dir` (ground plane) at `deflection` (0..1).
   Vec2 FingerFor(const Vec3& dir, float deflection) const;
   void Lift();
+  void SayGoal(const char* verb, const std::string* label = nullptr) { goalVerb_ = verb, goalLabel_ = label; }
   float Noise();                // seeded, 0..1
 
   World& world_;
   std::uint64_t rng_;
   WalkGrid grid_;
   Timeline timeline_;
-  std::string goalText_;
+  const char* goalVerb_ = "start";             // what it is doing...
+  const std::string* goalLabel_ = nullptr;     // ...and to which pad, if any (labels_ keeps the text)
   int startBuildIndex_ = -1;
   bool reachedNextWorld_ = false;
 
