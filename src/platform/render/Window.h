@@ -23,6 +23,8 @@ struct WindowConfig {
 struct WindowEvents {
   bool quit = false;
   bool toggleOverlay = false;  // F3
+  bool background = false;     // the window lost the focus or was minimised
+  bool foreground = false;     // it has the focus again
 };
 
 class Window {
