@@ -20,6 +20,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/JoystickView.h"
+#include "platform/render/MixerAudio.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/PointerInput.h"
 #include "platform/render/SceneDrawBuilder.h"
@@ -113,12 +114,24 @@ int PlayCommand(int argc, char** argv) {
   config.seed = opt.seed;
   if (opt.fresh) {
     config.store = std::make_unique<MemoryStore>();
+    config.settings = std::make_unique<SettingsFile>();  // --fresh keeps nothing, settings included
   } else {
-    SaveStore save = OpenSaveStore(opt.save.empty() ? DefaultSavePath() : opt.save);
+    const std::string savePath = opt.save.empty() ? DefaultSavePath() : opt.save;
+    SaveStore save = OpenSaveStore(savePath);
     if (!save.persistent()) std::fprintf(stderr, "cellblock play: %s (progress of this run is not kept)\n", save.error.c_str());
     config.store = std::move(save.store);
+    // The settings sit beside the save, apart from the progress a world change or "start over" wipes.
+    config.settings = std::make_unique<SettingsFile>(SettingsFile::PathBeside(savePath));
+    std::string settingsError;
+    if (!config.settings->Load(settingsError)) std::fprintf(stderr, "cellblock play: %s\n", settingsError.c_str());
   }
   config.haptics = std::make_unique<render::SdlHaptics>();
+  {
+    auto audio = std::make_unique<render::MixerAudio>();
+    // Said once; the game goes on without sound.
+    if (!audio->open()) std::fprintf(stderr, "cellblock play: %s; playing without sound\n", audio->error().c_str());
+    config.audio = std::move(audio);
+  }
   config.dataRoot = opt.data.empty() ? DefaultDataFolder() : opt.data;
   World world(std::move(config));
 
@@ -186,6 +199,12 @@ int PlayCommand(int argc, char** argv) {
     const render::WindowEvents ev = window.Poll(pointer);
     if (ev.quit) break;
     if (ev.toggleOverlay) overlay.visible = !overlay.visible;
+    // Losing the focus or being minimised is going to the background: the game saves and pauses, the
+    // sound holds. Screenshot runs ignore it, so they stay repeatable.
+    if (!capture && (ev.background || ev.foreground)) {
+      world.audio().SetSuspended(ev.background);
+      world.SetApplicationPaused(ev.background);
+    }
     // A minimised window has no pixels: keep the last screen size so cameras and the HUD stay sound.
     const Vec2 drawn = window.drawableSize();
     if (drawn.x >= 1.0f && drawn.y >= 1.0f) world.touch().SetScreenSize(drawn);

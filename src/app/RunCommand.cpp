@@ -194,6 +194,10 @@ int RunCommand(int argc, char** argv) {
       return 2;
     }
     world.SetStore(std::move(store));
+    // The player's settings live beside the save, as under `play`.
+    auto settings = std::make_unique<SettingsFile>(SettingsFile::PathBeside(o.save));
+    if (!settings->Load(error)) std::fprintf(stderr, "cellblock run: %s\n", error.c_str());
+    world.SetSettings(std::move(settings));
   }
   for (const Store::Entry& e : fill) {
     if (e.isInt) world.store().SetInt(e.key, e.intValue);
