@@ -12,6 +12,7 @@
 #include "app/DataFolder.h"
 #include "app/DemoScene.h"
 #include "app/PlayWorld.h"
+#include "app/ResetPrompt.h"
 #include "flow/GameTypes.h"
 #include "platform/core/Log.h"
 #include "platform/data/InputScript.h"
@@ -41,6 +42,7 @@ struct PlayOptions {
   std::string save;
   std::string data;  // empty: the default data folder, as `run` finds it
   bool fresh = false;
+  bool reset = false;  // ask in the window, then wipe the save
   bool demo = false;
   bool crowd = false;  // the demo yard with 2,000 more primitives and 300 labels
   std::uint64_t seed = 1;
@@ -60,7 +62,8 @@ int ParseOptions(int argc, char** argv, PlayOptions& o) {
   SetUpCommand(cmd);
   AddWorldOption(cmd, o.world, "The world to play, by its index in the build list (default: where the save left off)");
   AddSaveOption(cmd, o.save, "Keep progress in this file instead of the usual save");
-  cmd.add_flag("--fresh", o.fresh, "Play on an empty store in memory; the save file is left alone");
+  CLI::Option* fresh = cmd.add_flag("--fresh", o.fresh, "Play on an empty store in memory; the save file is left alone");
+  cmd.add_flag("--reset", o.reset, "Start over: asks in the window, then wipes the saved progress")->excludes(fresh);
   AddSeedOption(cmd, o.seed);
   AddInputOption(cmd, o.input);
   AddScreenOption(cmd, o.scriptScreen,
@@ -85,13 +88,26 @@ int ParseOptions(int argc, char** argv, PlayOptions& o) {
   cmd.footer(
       "Keys: Esc quits, F3 shows or hides the frame statistics. The left mouse button is a finger.\n"
       "Progress is saved as you play in $XDG_DATA_HOME/cellblock/save.db (~/.local/share/cellblock/save.db\n"
-      "when XDG_DATA_HOME is unset), or in the --save file; --fresh keeps nothing.");
+      "when XDG_DATA_HOME is unset), or in the --save file; --fresh keeps nothing, --reset starts over.");
 
   if (const int status = ParseCommandLine(cmd, argc, argv); status >= 0) return status;
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 120;
   std::string error;
   if (!ApplyLogOptions(o.log, error)) return CommandLineFault(cmd, error);
   return -1;
+}
+
+// --reset: the window asks first. False when the player closed the window instead of answering.
+bool HandleResetOption(render::Window& window, render::GlRenderer& renderer, const render::Font& font, Store& store) {
+  switch (AskReset(window, renderer, font)) {
+    case ResetAnswer::Quit: return false;
+    case ResetAnswer::Keep: return true;
+    case ResetAnswer::Wipe: break;
+  }
+  std::string error;
+  if (WipeProgress(store, error)) Log::Info("the saved progress was wiped: a new game starts");
+  else Log::Error(error);
+  return true;
 }
 
 }  // namespace
@@ -110,15 +126,16 @@ int PlayCommand(int argc, char** argv) {
   RegisterGameTypes();
 
   // The store: the save file, or with --fresh an empty store in memory (the save file is left alone).
+  const std::string savePath = opt.save.empty() ? DefaultSavePath() : opt.save;
   WorldConfig config;
   config.seed = opt.seed;
   if (opt.fresh) {
     config.store = std::make_unique<MemoryStore>();
     config.settings = std::make_unique<SettingsFile>();  // --fresh keeps nothing, settings included
   } else {
-    const std::string savePath = opt.save.empty() ? DefaultSavePath() : opt.save;
+    // A problem is told once: in the terminal by the store, in the window on the start panel.
     SaveStore save = OpenSaveStore(savePath);
-    if (!save.persistent()) std::fprintf(stderr, "cellblock play: %s (progress of this run is not kept)\n", save.error.c_str());
+    if (save.inUse) return 2;  // another copy plays on this save; it said so in one line
     config.store = std::move(save.store);
     // The settings sit beside the save, apart from the progress a world change or "start over" wipes.
     config.settings = std::make_unique<SettingsFile>(SettingsFile::PathBeside(savePath));
@@ -156,6 +173,8 @@ int PlayCommand(int argc, char** argv) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
     return 2;
   }
+
+  if (opt.reset && !HandleResetOption(window, renderer, font, world.store())) return 0;
 
   const Vec2 drawable = window.drawableSize();
   world.touch().SetScreenSize(drawable);

@@ -187,15 +187,14 @@ int RunCommand(int argc, char** argv) {
     return 2;
   }
   if (!o.save.empty()) {
-    std::string error;
-    std::unique_ptr<SqliteStore> store = SqliteStore::Open(o.save, error);
-    if (!store) {
-      std::fprintf(stderr, "cellblock run: %s\n", error.c_str());
-      return 2;
-    }
-    world.SetStore(std::move(store));
+    // The store says what is wrong, once. A read-only save is played on in memory; a save that cannot
+    // be used at all, or is held by another copy, ends the run.
+    SaveStore save = OpenSaveStore(o.save);
+    if (!save.persistent() && !save.readOnly) return 2;
+    world.SetStore(std::move(save.store));
     // The player's settings live beside the save, as under `play`.
     auto settings = std::make_unique<SettingsFile>(SettingsFile::PathBeside(o.save));
+    std::string error;
     if (!settings->Load(error)) std::fprintf(stderr, "cellblock run: %s\n", error.c_str());
     world.SetSettings(std::move(settings));
   }

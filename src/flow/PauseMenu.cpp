@@ -91,6 +91,7 @@ void PauseMenu::CloseSettings() {
 void PauseMenu::OnApplicationPause(bool paused) {
   if (!paused) return;  // the pause panel is already up: the player resumes when ready
   if (WelcomeBack* away = WelcomeBack::Instance) away->SaveNow();
+  world().store().EndFrame();  // saved now: the app may never come back
   if (GameObject* panel = settingsPanel.Get(); panel && panel->activeSelf()) return;  // stays in the settings
   Pause();
 }

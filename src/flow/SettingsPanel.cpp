@@ -2,10 +2,12 @@
 
 #include "flow/GameSettings.h"
 #include "flow/PauseMenu.h"
+#include "platform/core/Log.h"
 #include "platform/data/SceneManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
+#include "platform/store/SqliteStore.h"
 #include "platform/ui/UIText.h"
 
 namespace cb {
@@ -75,7 +77,10 @@ void SettingsPanel::StartOver() {
   World& w = world();
   // Wiped once this world is gone (nothing it saves on its way out survives) and before the first
   // world wakes; the settings live in their own file and are kept.
-  w.GetSystem<SceneManager>().LoadScene(0, [&w] { w.store().DeleteAll(); });
+  w.GetSystem<SceneManager>().LoadScene(0, [&w] {
+    std::string error;
+    if (!WipeProgress(w.store(), error)) Log::Warning("start over: " + error);
+  });
 }
 
 }  // namespace cb

@@ -3,6 +3,7 @@
 #include "flow/GameManager.h"
 #include "platform/core/Statics.h"
 #include "platform/scene/TypeInfo.h"
+#include "platform/scene/World.h"
 #include "platform/ui/FormatNumber.h"
 #include "platform/ui/UIText.h"
 #include "player/Player.h"
@@ -26,6 +27,9 @@ void UIManager::Reflect(TypeBuilder<UIManager>& t) {
       .Field("t_currentScore", &UIManager::t_currentScore)
       .Field("t_FinalScore", &UIManager::t_FinalScore)
       .Field("t_Multiplicate", &UIManager::t_Multiplicate)
+      .Field("t_SaveNotice", &UIManager::t_SaveNotice)
+      .Field("SaveNoticePanel", &UIManager::SaveNoticePanel)
+      .Field("SaveNoticeSeconds", &UIManager::SaveNoticeSeconds)
       .Field("onChanged", &UIManager::onChanged)
       .Field("time", &UIManager::time)
       .Field("player", &UIManager::player)
@@ -64,6 +68,27 @@ std::string UIManager::MultiplicatorText(float mult) {
 }
 
 void UIManager::Awake() { Instance = this; }
+
+void UIManager::ShowSaveNotice(const std::string& text) {
+  UIText* label = t_SaveNotice.Get();
+  if (!label) return;
+  label->SetText(text);
+  GameObject* panel = SaveNoticePanel ? SaveNoticePanel.Get() : &label->gameObject();
+  if (panel) panel->SetActive(!text.empty());
+  noticeTime_ = 0.0f;
+}
+
+void UIManager::Update() {
+  // Empty almost always: a short string, no allocation.
+  if (std::string notice = world().store().TakeNotice(); !notice.empty()) ShowSaveNotice(notice);
+  UIText* label = t_SaveNotice.Get();
+  GameObject* panel = SaveNoticePanel ? SaveNoticePanel.Get() : label ? &label->gameObject() : nullptr;
+  if (!panel || !panel->activeSelf()) return;
+  const GameObject* start = start_Panel.Get();
+  if (start && start->activeInHierarchy()) return;  // stays up as long as the start panel
+  noticeTime_ += world().time().unscaledDeltaTime;
+  if (noticeTime_ >= SaveNoticeSeconds) panel->SetActive(false);
+}
 
 void UIManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;

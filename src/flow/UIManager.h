@@ -26,9 +26,19 @@ class UIManager : public Component {
   Ref<UIText> t_currentScore;
   Ref<UIText> t_FinalScore;
   Ref<UIText> t_Multiplicate;
+  // What the player must know about the save (it cannot be kept, it was damaged, it is locked):
+  // shown while the start panel is up, and for SaveNoticeSeconds when it comes during play.
+  Ref<UIText> t_SaveNotice;
+  Ref<GameObject> SaveNoticePanel;  // shown and hidden with the notice; none: the label's own object
+  float SaveNoticeSeconds = 8.0f;
   bool onChanged = false;
   float time = 0.0f;
   Ref<Player> player;
+
+ private:
+  float noticeTime_ = 0.0f;  // seconds the notice has been shown outside the start panel
+
+ public:
 
   // Display.
   void reSetLevelIndex();
@@ -49,7 +59,10 @@ class UIManager : public Component {
   void _ContinueButton();
   void _LocalReset() {}
 
+  void ShowSaveNotice(const std::string& text);
+
   void Awake() override;
+  void Update() override;  // picks up the store's notices
   void OnDestroy() override;  // clears Instance when it is this manager
 
   // Texts shown by the labels.

@@ -151,8 +151,12 @@ void Inventory::Update() {
   OnDirty = false;
   FilterInto(inventoryItems, itemsfilterById);
   UpdateGrids();
-  SaveData();
+  if (saveDirty_) SaveData();  // a change made after last frame's end
   OnDirtyThrow.Invoke();
+}
+
+void Inventory::LateUpdate() {
+  if (saveDirty_) SaveData();
 }
 
 void Inventory::GridsCheckCount() {
@@ -225,10 +229,13 @@ void Inventory::LoadData() {
 }
 
 void Inventory::SaveData() {
+  saveDirty_ = false;
   SavedProgress saved(world().store(), ID, Save);
   if (!saved.active()) return;
+  // What is carried now, grouped as the next processing will group it.
+  FilterInto(inventoryItems, savedGrouping_);
   std::string value;
-  for (const ItemsGroup& g : itemsfilterById) {
+  for (const ItemsGroup& g : savedGrouping_) {
     if (g.items.empty()) continue;
     const Items* first = g.items.front().Get();
     if (!value.empty()) value += '_';

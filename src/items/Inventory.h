@@ -1,8 +1,9 @@
 // Inventory: the ordered carried items of a character with their visible stack behind a pivot. Items
 // are grouped by kind for counting, saved as one "kind_count_kind_count" string, rebuilt from it on
 // the first frame, and (for the player) listed in the loot list. Adding and removing only mark the
-// inventory dirty; regrouping, layout, the loot list, saving and OnDirtyThrow run once in the next
-// frame.
+// inventory dirty; regrouping, layout, the loot list and OnDirtyThrow run once in the next frame. The
+// saved form is written at the end of the frame of the change (LateUpdate), so it changes in the same
+// frame as the saved price of a station the items were paid into: no frame boundary counts them twice.
 #pragma once
 
 #include <string>
@@ -63,15 +64,18 @@ class Inventory : public Component {
 
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
   static void FilterInto(const std::vector<Ref<Items>>& list, ItemsFilter& out);
   void GridsCheckCount();
   void UpdateUI();
-  void MarkDirty() { OnDirty = true; }
+  void MarkDirty() { OnDirty = saveDirty_ = true; }
   void RemoveAt(std::size_t p);
 
   ItemsFilter itemsfilterById;
+  ItemsFilter savedGrouping_;  // the grouping the saved form is built from (kept for its storage)
+  bool saveDirty_ = false;     // the carried items changed since the saved form was written
 };
 
 }  // namespace cb

@@ -92,6 +92,7 @@ class Player : public Entitie, public IHammerUse {
   bool onInventoryChanged = false;       // the stack changed (read by the hammer checks)
   Collider* itemPrefColliders[COLLECT_BUFFER_SIZE] = {};  // pick-up query buffer, emptied after each pass
   float collectingTime = 0.0f;           // collect timer
+  Ref<GameObject> MaxCue;                // shown over the stack while it holds MaxCapacity of kind 0
 
   // Flies `soapCount` items of `itemPref`'s kind from this character to `to` (its receiver) and takes
   // them off the stack; false, with nothing done, when fewer are carried or a show point is on screen.
@@ -102,7 +103,10 @@ class Player : public Entitie, public IHammerUse {
   bool GetSoapId(int soapCount);         // pays `soapCount` of kind 0 at once, without a flight
   int CheckBalance(int index, bool force);  // carried count of kind `index`; -1 when none
   void OnItemRecieved(Items* item) override;
-  void UpgradeMaxCapacity(int count) { MaxCapacity = count; }
+  void UpgradeMaxCapacity(int count) {
+    MaxCapacity = count;
+    RefreshMaxCue();
+  }
   void UpgradeMaxSpeed(float count) { MovementSpeed = count; }
 
   void UpdateCollecting();                              // step C of the frame, only while moving
@@ -114,6 +118,11 @@ class Player : public Entitie, public IHammerUse {
   void OnInventoryLoaded() { onInventoryDirty = true; }
   void OnInventoryChanged();
   void GenerateUpgradeIDs();  // authoring: a fresh random ID (10000..99998) for every upgrade track
+  void RefreshMaxCue();  // MaxCue shown exactly while the stack is full
+  // Units of kind 0 claimed from the floor and still flying in: room is kept for them, so a full
+  // stack never claims a pick-up it would have to drop.
+  int IncomingUnits();
+  std::vector<Ref<class ItemPref>> incoming_;  // claimed kind-0 pick-ups not yet delivered
   EventHandle inventoryLoadedHandle_;
   EventHandle inventoryChangedHandle_;
   // ---- end collecting and paying ----

@@ -36,6 +36,7 @@ void Player::ReflectCollecting(TypeBuilder<Player>& t) {
       .Field("onInventoryDirty", &Player::onInventoryDirty)
       .Field("onInventoryChanged", &Player::onInventoryChanged)
       .Field("collectingTime", &Player::collectingTime)
+      .Field("MaxCue", &Player::MaxCue)
       .Method("GetSoapId", &Player::GetSoapId)
       .Method("UpgradeMaxCapacity", &Player::UpgradeMaxCapacity)
       .Method("UpgradeMaxSpeed", &Player::UpgradeMaxSpeed)
@@ -43,6 +44,8 @@ void Player::ReflectCollecting(TypeBuilder<Player>& t) {
 }
 
 void Player::StartCollecting() {
+  incoming_.reserve(4 * COLLECT_BUFFER_SIZE);  // claims in flight at once stay well below this
+  RefreshMaxCue();
   UpgradeManager* registry = UpgradeManager::Instance;
   if (!registry) return;
   for (UpgradeElement& element : upgradeElements) registry->AddUpgradeElement(element.ID, element, this);
@@ -51,11 +54,33 @@ void Player::StartCollecting() {
 
 void Player::OnInventoryChanged() {
   onInventoryChanged = true;
+  RefreshMaxCue();
   if (UpgradeManager* registry = UpgradeManager::Instance) registry->OnDoUpdate();  // button states follow the stack
 }
 
 void Player::GenerateUpgradeIDs() {
   for (UpgradeElement& element : upgradeElements) element.ID = world().random().Range(10000, 99999);
+}
+
+void Player::RefreshMaxCue() {
+  GameObject* cue = MaxCue.Get();
+  if (!cue) return;
+  const bool full = CheckBalance(0, false) >= MaxCapacity;
+  if (cue->activeSelf() != full) cue->SetActive(full);
+}
+
+int Player::IncomingUnits() {
+  int units = 0;
+  std::size_t kept = 0;
+  for (const Ref<ItemPref>& r : incoming_) {
+    const ItemPref* p = r.Get();
+    if (!p) continue;  // destroyed before it arrived: nothing will land
+    const Items* tmpl = p->item.Get();
+    units += tmpl ? std::max(0, tmpl->AddCount) : 0;
+    incoming_[kept++] = r;
+  }
+  incoming_.resize(kept);
+  return units;
 }
 
 void Player::EnableCollecting() {
@@ -87,7 +112,10 @@ void Player::UpdateCollecting() {
   collectingTime += world().time().deltaTime;
   if (collectingTime < collectingRate) return;
   collectingTime = 0.0f;
-  if (CheckBalance(0, false) >= MaxCapacity) return;
+  // Room for kind 0: the capacity less what is carried (this frame's changes counted) and what is
+  // already flying in.
+  int room = MaxCapacity - std::max(0, CheckBalance(0, true)) - IncomingUnits();
+  if (room <= 0) return;
 
   auto& physics = world().GetSystem<PhysicsWorld>();
   const int hits = physics.OverlapSphere(transform().position(), RaduisCollecting, itemPrefColliders,
@@ -100,10 +128,23 @@ void Player::UpdateCollecting() {
     if (!hit) continue;
     ItemPref* pickup = hit->gameObject().GetComponent<ItemPref>();
     if (!pickup || !pickup->OnActive || pickup->OnPickedUp) continue;
+    const Items* tmpl = pickup->item.Get();
+    const bool limited = tmpl && tmpl->ID == 0;
+    if (limited) {
+      const int worth = std::max(0, tmpl->AddCount);
+      if (worth > room) continue;  // no room: it stays on the floor for later
+      room -= worth;
+      incoming_.emplace_back(pickup);
+    }
     pickup->OnPickedUp = true;
-    pickup->PickedUp(HandOverPoint(*this), [self](Items& delivered) {
-      if (Player* p = self.Get()) delivered.OnReachedDistination(*p);
-      else delivered.DoDestroy();  // the collector is gone: nobody keeps the copy
+    Ref<ItemPref> claimed(pickup);
+    pickup->PickedUp(HandOverPoint(*this), [self, claimed, limited](Items& delivered) {
+      if (Player* p = self.Get()) {
+        if (limited) std::erase(p->incoming_, claimed);  // it lands now: counted as carried from here on
+        delivered.OnReachedDistination(*p);
+      } else {
+        delivered.DoDestroy();  // the collector is gone: nobody keeps the copy
+      }
     });
   }
 }

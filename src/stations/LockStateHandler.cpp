@@ -68,15 +68,34 @@ void LockStateHandler::LoadData() {
   currentInCharge = PrixCount - currentPaid;
   OnCurrentPaidChanged();
   ChangeLockState(IsLocked);
-  if (saved.Has(LOCKSTATE_SAVEKEY)) OnLoaded.Invoke();
+  const bool hasState = saved.Has(LOCKSTATE_SAVEKEY);
+  if (IsLocked && currentPaid == 0 && hasState) {
+    // Locked with nothing left to pay (the game ended while the last item flew in, in a save made
+    // before such a save was written as paid): it could never draw again nor open, so it opens now.
+    Open(/*atLoad=*/true);
+    return;
+  }
+  if (!IsLocked)
+    // An open station keeps what it opened open, also when the game ended before the last item
+    // landed and the station's own opening never ran.
+    OpenLinkedObjects();
+  if (hasState) OnLoaded.Invoke();
 }
 
 void LockStateHandler::SaveData() {
   // Items in flight have already left the player's saved stack, so the saved price counts them as
-  // paid: a restart then neither loses them nor asks for them again.
+  // paid: a restart then neither loses them nor asks for them again. Once nothing is left to pay,
+  // the save says open: locked with nothing left would be a station that can never be finished.
   SavedProgress saved(world().store(), ID, Save);
-  saved.SetBool(LOCKSTATE_SAVEKEY, IsLocked);
-  saved.SetInt(TraderCount_SAVEKEY, std::max(0, currentPaid - inFlight_));
+  const int owed = std::max(0, currentPaid - inFlight_);
+  saved.SetBool(LOCKSTATE_SAVEKEY, IsLocked && owed > 0);
+  saved.SetInt(TraderCount_SAVEKEY, owed);
+}
+
+void LockStateHandler::OpenLinkedObjects() {
+  if (HideShowHandler* h = hideShowHandler.Get()) h->ChangeLockState(false);
+  for (const Ref<HideShowHandler>& r : hideShowHandlers)
+    if (HideShowHandler* h = r.Get()) h->ChangeLockState(false);
 }
 
 void LockStateHandler::OnCurrentPaidChanged() {
@@ -108,26 +127,24 @@ void LockStateHandler::OnItemRecieved(Items* item) {
   currentPaid = std::max(0, currentPaid - item->AddCount);
   OnCurrentPaidChanged();
   if (currentPaid > 0) return;
-  Open();
+  Open(/*atLoad=*/false);
 }
 
-void LockStateHandler::Open() {
+void LockStateHandler::Open(bool atLoad) {
   if (CameraFollowTarget* focus = cameraFollowTarget.Get()) focus->OnExitTrigger();
   OnPaidComplete.Invoke();
   ChangeLockState(false);
-  if (const Transform* spawn = SpawnPoint.Get())
+  if (const Transform* spawn = SpawnPoint.Get(); spawn && !atLoad)  // at load the player starts where he starts
     if (Player* player = Player::Instance) {
       Vec3 p = player->transform().position();
       p.x = spawn->position().x;
       p.z = spawn->position().z;
       player->transform().SetPosition(p);
     }
-  if (HideShowHandler* h = hideShowHandler.Get()) h->ChangeLockState(false);
-  for (const Ref<HideShowHandler>& r : hideShowHandlers)
-    if (HideShowHandler* h = r.Get()) h->ChangeLockState(false);
+  OpenLinkedObjects();
   SaveData();
   OnLoaded.Invoke();
-  GameManager::VIB_Success();
+  if (!atLoad) GameManager::VIB_Success();
 }
 
 }  // namespace cb

@@ -66,7 +66,10 @@ class LockStateHandler : public Entitie {
  protected:
   void LoadData();
   void SaveData();
-  void Open();
+  // The opening, on the landing that pays the last unit, or at load for a station saved locked with
+  // nothing left to pay (then without moving the player or the success pulse).
+  void Open(bool atLoad);
+  void OpenLinkedObjects();  // the hide/show objects opened with the station, each saving its state
 
  private:
   PaymentLoop loop_;

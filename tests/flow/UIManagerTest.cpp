@@ -4,6 +4,8 @@
 #include "flow/GameManager.h"
 #include "flow/UIManager.h"
 #include "platform/scene/World.h"
+#include "platform/store/MemoryStore.h"
+#include "platform/ui/UIText.h"
 
 namespace cb {
 namespace {
@@ -56,6 +58,39 @@ TEST(UIManager, StartButtonStartsTheRunAndGoOnGameOnlyLetsTheCharacterMove) {
   EXPECT_TRUE(gm->IsGameStarted);
   ASSERT_EQ(analytics.events.size(), 1u);
   EXPECT_EQ(analytics.events[0].status, ProgressionStatus::Start);
+}
+
+// A save problem reaches the window: the store's notice shows on the start panel for as long as it is
+// up, then for SaveNoticeSeconds; a later notice (a locked file mid-game) shows the same way.
+TEST(UIManager, SaveNoticesShowOverTheStartPanelAndThenForAWhile) {
+  auto store = std::make_unique<MemoryStore>();
+  MemoryStore* notices = store.get();
+  notices->SetNotice("save file x.db is read-only");
+  WorldConfig config;
+  config.store = std::move(store);
+  World world(std::move(config));
+  auto* ui = world.CreateObject("UI").AddComponent<UIManager>();
+  GameObject& start = world.CreateObject("Start");
+  GameObject& panel = world.CreateObject("Notice");
+  panel.SetActive(false);
+  ui->start_Panel = &start;
+  ui->SaveNoticePanel = &panel;
+  ui->t_SaveNotice = world.CreateObject("Text", &panel.transform()).AddComponent<UIText>();
+  ui->SaveNoticeSeconds = 2.0f;
+
+  world.Step(1.0f / 60.0f);
+  EXPECT_TRUE(panel.activeSelf());
+  EXPECT_EQ(ui->t_SaveNotice->text, "save file x.db is read-only");
+  for (int i = 0; i < 300; ++i) world.Step(1.0f / 60.0f);
+  EXPECT_TRUE(panel.activeSelf()) << "gone while the start panel is still up";
+  start.SetActive(false);  // PLAY
+  for (int i = 0; i < 130; ++i) world.Step(1.0f / 60.0f);
+  EXPECT_FALSE(panel.activeSelf());
+
+  notices->SetNotice("save file x.db cannot be written now");
+  world.Step(1.0f / 60.0f);
+  EXPECT_TRUE(panel.activeSelf());
+  EXPECT_EQ(ui->t_SaveNotice->text, "save file x.db cannot be written now");
 }
 
 }  // namespace

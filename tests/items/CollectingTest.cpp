@@ -139,5 +139,49 @@ TEST(PlayerCollecting, CollectPassClaimsActivePickupsInRangeUntilTheStackIsFull)
   EXPECT_FALSE(late->OnPickedUp);
 }
 
+// Walking with 25 of 30 carried through 12 loose bars: five are claimed (counting the ones already in
+// the air), seven stay on the floor, and nothing claimed is dropped on arrival.
+TEST(PlayerCollecting, PickupsBeyondTheRoomLeftStayOnTheFloorAndAFullStackShowsMax) {
+  PlayerWorld w;
+  GameObject& cue = w.world.CreateObject("max");
+  w.player.MaxCue = &cue;
+  w.player.StartMoving();
+  w.player.MaxCapacity = 30;
+  w.Carry(0, 25);
+  EXPECT_FALSE(cue.activeSelf());
+  std::vector<Ref<ItemPref>> bars;
+  auto drop = [&](float x) {
+    GameObject& g = w.world.CreateObject("bar");
+    g.transform().SetPosition(Vec3(x, 0.0f, 1.0f));
+    g.AddComponent<SphereCollider>()->isTrigger = true;
+    ItemPref* p = g.AddComponent<ItemPref>();
+    p->item = w.templates[0];
+    p->activeDuration = 0.0f;
+    p->transDuration = 1.0f;  // long flights: later passes run while the first bars are in the air
+    bars.emplace_back(p);
+  };
+  for (int i = 0; i < 12; ++i) drop(-1.0f + 0.2f * static_cast<float>(i));
+  auto onFloor = [&] {
+    int n = 0;
+    for (const Ref<ItemPref>& r : bars)
+      if (const ItemPref* p = r.Get(); p && !p->OnPickedUp) ++n;
+    return n;
+  };
+  w.Seconds(3.0f);
+  EXPECT_EQ(w.inv.GetItemCountById(0, false), 30);
+  EXPECT_EQ(onFloor(), 7) << "bars beyond the room stay on the floor";
+  EXPECT_TRUE(cue.activeSelf()) << "a full stack shows MAX";
+
+  // Paying one bar away makes room: the cue goes and a later pass takes one more from the floor.
+  Catcher& station = w.MakeReceiver(Vec3(5.0f, 0.0f, 0.0f));
+  ASSERT_TRUE(w.player.GetSoap(&station, 1, w.templates[0], nullptr));
+  w.Frames(2);
+  EXPECT_FALSE(cue.activeSelf());
+  w.Seconds(2.0f);
+  EXPECT_EQ(w.inv.GetItemCountById(0, false), 30);
+  EXPECT_EQ(onFloor(), 6);
+  EXPECT_TRUE(cue.activeSelf());
+}
+
 }  // namespace
 }  // namespace cb

@@ -13,6 +13,8 @@
 #include "platform/ui/WorldBar.h"
 #include "platform/ui/WorldText.h"
 #include "platform/visual/Camera.h"
+#include "platform/visual/MeshRenderer.h"
+#include "platform/visual/VisualRegistry.h"
 
 namespace cb::render {
 namespace {
@@ -68,9 +70,39 @@ void WrapText(DrawList& list, const TextDraw& t, const Font& font, float width) 
 
 int LineCount(std::string_view s) { return 1 + static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
+// The screen box the characters of `t` cover (its anchor is the vertical middle of the block).
+void TextBox(const DrawList& list, const TextDraw& t, const Font& font, Vec2& min, Vec2& max) {
+  const std::string_view s = list.TextOf(t);
+  float width = 0.0f;
+  int lines = 0;
+  for (std::size_t begin = 0; begin <= s.size(); ++lines) {
+    std::size_t end = s.find('\n', begin);
+    if (end == std::string_view::npos) end = s.size();
+    width = std::max(width, font.Measure(s.substr(begin, end - begin), t.size));
+    begin = end + 1;
+  }
+  // The glyphs' own height: the last line without the gap below it.
+  const float height = font.LineHeight(t.size) * static_cast<float>(lines - 1) + t.size;
+  const float left = t.align == TextAlign::Left ? t.anchor.x : t.align == TextAlign::Right ? t.anchor.x - width : t.anchor.x - width * 0.5f;
+  min = {left, t.anchor.y - height * 0.5f};
+  max = {left + width, t.anchor.y + height * 0.5f};
+}
+
+bool Overlap(Vec2 aMin, Vec2 aMax, Vec2 bMin, Vec2 bMax) {
+  return aMin.x < bMax.x && bMin.x < aMax.x && aMin.y < bMax.y && bMin.y < aMax.y;
+}
+
+// A HUD box that covers more than this share of the screen is a backdrop (a dimmed panel behind the
+// start screen), not something a label must keep clear of.
+constexpr float BACKDROP_SHARE = 0.4f;
+constexpr float BEHIND_PLAYER_ALPHA = 0.25f;  // a label behind the player shows this much of itself
+constexpr float LABEL_GAP = 2.0f;             // pixels between labels stacked over one another
+constexpr int MAX_STACKING_PASSES = 8;         // a label climbs over at most this many others
+
 }  // namespace
 
 void SceneDrawBuilder::AddHud(World& world, DrawList& out, const Font* font, const Camera* cam) {
+  labels_.clear();
   UISystem* ui = world.FindSystem<UISystem>();
   if (!ui) return;
 
@@ -84,6 +116,7 @@ void SceneDrawBuilder::AddHud(World& world, DrawList& out, const Font* font, con
       if (!Project(Vec3(m[3]), at, depth, ppu)) continue;
       const Vec2 half = Vec2(glm::length(Vec3(m[0])), glm::length(Vec3(m[1]))) * ppu * 0.5f;
       const float radius = half.y;
+      labels_.push_back({false, static_cast<std::uint32_t>(out.worldQuads.size()), 1, at - half, at + half, depth});
       QuadDraw& bg = out.worldQuads.emplace_back();
       bg.min = at - half;
       bg.max = at + half;
@@ -92,6 +125,7 @@ void SceneDrawBuilder::AddHud(World& world, DrawList& out, const Font* font, con
       bg.radius = radius;
       const float fill = bar->drawnFill();
       if (fill > 0.0f && bar->color.a > 0.0f) {
+        ++labels_.back().count;
         QuadDraw& fg = out.worldQuads.emplace_back(bg);
         const float inset = std::min(half.y * 0.25f, 2.0f);
         fg.min += Vec2(inset);
@@ -121,6 +155,8 @@ void SceneDrawBuilder::AddHud(World& world, DrawList& out, const Font* font, con
         const float halfW = wt->size.x * 0.5f * glm::length(Vec3(m[0])) * ppu;
         t.anchor = at + Vec2(t.align == TextAlign::Left ? -halfW : t.align == TextAlign::Right ? halfW : 0.0f, 0.0f);
         if (wt->wordWrap) WrapText(out, t, *font, halfW * 2.0f);
+        labels_.push_back({true, static_cast<std::uint32_t>(out.worldTexts.size() - 1), 1, Vec2(0.0f), Vec2(0.0f), t.depth});
+        TextBox(out, t, *font, labels_.back().min, labels_.back().max);
       }
     }
   }
@@ -181,6 +217,97 @@ void SceneDrawBuilder::AddHud(World& world, DrawList& out, const Font* font, con
         t.order = out.NextOrder();
       }
     });
+  }
+}
+
+void SceneDrawBuilder::FindPlayer(World& world) {
+  if (playerVersion_ == world.structureVersion() && player_) return;
+  playerVersion_ = world.structureVersion();
+  player_.Reset();
+  for (const MeshRenderer* r : world.GetSystem<VisualRegistry>().meshRenderers())
+    for (const Transform* t = &r->transform(); t; t = t->parent())
+      if (t->gameObject().CompareTag("Player")) {
+        player_ = &t->gameObject();
+        return;
+      }
+}
+
+void SceneDrawBuilder::LayOutWorldLabels(World& world, DrawList& out, const Font* font) {
+  if (labels_.empty()) return;
+  // 1. What the HUD covers: its pictures and the characters of its labels.
+  occluders_.clear();
+  const float screenArea = out.screenSize.x * out.screenSize.y;
+  for (const QuadDraw& q : out.hudQuads) {
+    const Vec2 size = q.max - q.min;
+    if (q.color.a <= 0.0f || size.x * size.y > screenArea * BACKDROP_SHARE) continue;
+    occluders_.push_back(q.min);
+    occluders_.push_back(q.max);
+  }
+  if (font)
+    for (const TextDraw& t : out.hudTexts) {
+      Vec2 min, max;
+      TextBox(out, t, *font, min, max);
+      occluders_.push_back(min);
+      occluders_.push_back(max);
+    }
+
+  // 2. The player on the screen: from his feet to the top of his head, as wide as his shoulders.
+  FindPlayer(world);
+  bool player = false;
+  Vec2 playerMin(0.0f), playerMax(0.0f);
+  float playerDepth = 0.0f;
+  if (const GameObject* p = player_.Get(); p && p->activeInHierarchy()) {
+    const Vec3 feet = p->transform().position();
+    Vec2 a, b;
+    float da = 0.0f, db = 0.0f, ppu = 0.0f, ppuHead = 0.0f;
+    if (Project(feet, a, da, ppu) && Project(feet + Vec3(0.0f, 1.9f, 0.0f), b, db, ppuHead)) {
+      const float half = 0.45f * ppu;
+      playerMin = {std::min(a.x, b.x) - half, std::min(a.y, b.y)};
+      playerMax = {std::max(a.x, b.x) + half, std::max(a.y, b.y)};
+      playerDepth = std::min(da, db);
+      player = true;
+    }
+  }
+
+  // 3. Labels that would cover one another stack upwards: from the lowest on the screen up, one that
+  //    overlaps a label already placed moves up just above it, so they keep the order they were given.
+  //    Then each is hidden when it touches the HUD or the screen's edge, and fades behind the player.
+  order_.clear();
+  for (std::uint32_t i = 0; i < labels_.size(); ++i) order_.push_back(i);
+  std::sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return labels_[a].min.y != labels_[b].min.y ? labels_[a].min.y < labels_[b].min.y : labels_[a].depth < labels_[b].depth;
+  });
+  placed_.clear();
+  for (std::uint32_t index : order_) {
+    LabelBox& l = labels_[index];
+    float shift = 0.0f;
+    for (int pass = 0; pass < MAX_STACKING_PASSES; ++pass) {
+      bool moved = false;
+      for (std::uint32_t p : placed_) {
+        const LabelBox& other = labels_[p];
+        if (!Overlap(l.min + Vec2(0.0f, shift), l.max + Vec2(0.0f, shift), other.min, other.max)) continue;
+        shift = other.max.y + LABEL_GAP - l.min.y;
+        moved = true;
+      }
+      if (!moved) break;
+    }
+    l.min.y += shift;
+    l.max.y += shift;
+    bool hide = l.min.x < 0.0f || l.min.y < 0.0f || l.max.x > out.screenSize.x || l.max.y > out.screenSize.y;
+    for (std::size_t i = 0; !hide && i + 1 < occluders_.size(); i += 2) hide = Overlap(l.min, l.max, occluders_[i], occluders_[i + 1]);
+    const bool behind = !hide && player && l.depth > playerDepth && Overlap(l.min, l.max, playerMin, playerMax);
+    const float keep = hide ? 0.0f : behind ? BEHIND_PLAYER_ALPHA : 1.0f;
+    for (std::uint32_t i = l.first; i < l.first + l.count; ++i) {
+      if (l.isText) {
+        out.worldTexts[i].anchor.y += shift;
+        out.worldTexts[i].color.a *= keep;
+      } else {
+        out.worldQuads[i].min.y += shift;
+        out.worldQuads[i].max.y += shift;
+        out.worldQuads[i].color.a *= keep;
+      }
+    }
+    if (!hide) placed_.push_back(index);
   }
 }
 

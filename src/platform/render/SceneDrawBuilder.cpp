@@ -187,8 +187,9 @@ void SceneDrawBuilder::Build(World& world, DrawList& out, const Font* font) {
     AddParticles(world, out);
   }
 
-  // 4. World labels and bars, then the HUD.
+  // 4. World labels and bars, then the HUD; then the labels make room for the HUD and the player.
   AddHud(world, out, font, cam);
+  if (cam) LayOutWorldLabels(world, out, font);
 }
 
 }  // namespace cb::render

@@ -7,6 +7,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/DrawList.h"
+#include "platform/scene/Ref.h"
 
 namespace cb {
 class Camera;
@@ -50,11 +51,28 @@ class SceneDrawBuilder {
   void AddSprites(World& world, DrawList& out);
   void AddParticles(World& world, DrawList& out);
   void AddHud(World& world, DrawList& out, const Font* font, const Camera* cam);
+  // World labels and bars never cover the HUD nor run off the screen (they are hidden then), never
+  // cover one another (they stack upwards), and one farther away than the player character, behind
+  // him on the screen, fades.
+  void LayOutWorldLabels(World& world, DrawList& out, const Font* font);
+  void FindPlayer(World& world);
   // Sprites have no art yet: a name that says it is round ("coin", "knob") draws a disc, else a panel.
   static bool RoundSprite(std::string_view sprite);
 
   View view_;
   std::vector<ShadowGroup> groups_;  // cleared each frame, capacity kept
+  // One world label or bar as drawn this frame: which draws it is made of and its screen box.
+  struct LabelBox {
+    bool isText;
+    std::uint32_t first, count;  // into worldTexts or worldQuads
+    Vec2 min, max;
+    float depth;
+  };
+  std::vector<LabelBox> labels_;   // cleared each frame, capacity kept
+  std::vector<Vec2> occluders_;    // HUD boxes as min, max pairs; cleared each frame
+  std::vector<std::uint32_t> order_, placed_;  // labels_ by height on the screen; those drawn so far
+  Ref<GameObject> player_;         // the object tagged "Player", looked up again when the hierarchy changes
+  std::uint64_t playerVersion_ = ~0ull;
 };
 
 }  // namespace cb::render

@@ -110,6 +110,8 @@ WindowEvents Window::Poll(PointerInput& pointer) {
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat) out.toggleOverlay = true;
         if (e.key.keysym.sym == SDLK_ESCAPE) out.quit = true;
+        if (e.key.keysym.sym == SDLK_y || e.key.keysym.sym == SDLK_RETURN) out.yes = true;
+        if (e.key.keysym.sym == SDLK_n) out.no = true;
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer.LiftAll();

@@ -25,6 +25,8 @@ struct WindowEvents {
   bool toggleOverlay = false;  // F3
   bool background = false;     // the window lost the focus or was minimised
   bool foreground = false;     // it has the focus again
+  bool yes = false;            // Y or Enter: the answer to a question in the window
+  bool no = false;             // N
 };
 
 class Window {

@@ -466,6 +466,9 @@ void World::Step(float realSeconds) {
   CompactComponents();
   ForEachSystem([](System& s) { s.EndFrame(); });
 
+  // 8. The frame's saved values become durable together: a kill sees this whole frame or none of it.
+  store_->EndFrame();
+
   ++time_.frameCount;
   inFrame_ = false;
 }

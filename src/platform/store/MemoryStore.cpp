@@ -24,6 +24,12 @@ bool MemoryStore::HasKey(const std::string& key) const { return entries_.count(k
 void MemoryStore::DeleteKey(const std::string& key) { entries_.erase(key); }
 void MemoryStore::DeleteAll() { entries_.clear(); }
 
+std::string MemoryStore::TakeNotice() {
+  std::string out = std::move(notice_);
+  notice_.clear();
+  return out;
+}
+
 std::vector<Store::Entry> MemoryStore::All() const {
   std::vector<Entry> out;
   out.reserve(entries_.size());

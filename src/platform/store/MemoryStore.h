@@ -17,8 +17,12 @@ class MemoryStore final : public Store {
   void DeleteKey(const std::string& key) override;
   void DeleteAll() override;
   std::vector<Entry> All() const override;
+  std::string TakeNotice() override;
+  // What the player is told at the next TakeNotice (why progress lives only in memory this run).
+  void SetNotice(std::string text) { notice_ = std::move(text); }
 
  private:
+  std::string notice_;
   std::map<std::string, Entry, std::less<>> entries_;
 };
 

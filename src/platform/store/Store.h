@@ -1,5 +1,7 @@
-// The persistent key-value store: 32-bit integers and texts by key. Every write is durable when it
-// returns (with the SQLite backend); there is no explicit flush.
+// The persistent key-value store: 32-bit integers and texts by key. A write is seen by every later
+// read at once; a backend on disk keeps the writes of one frame together and makes them durable, as
+// one transaction, when the world ends the frame (EndFrame), so a saved state is always that of a
+// frame boundary.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,12 @@ class Store {
   virtual void DeleteKey(const std::string& key) = 0;
   virtual void DeleteAll() = 0;
   virtual std::vector<Entry> All() const = 0;  // sorted by key
+
+  // Makes this frame's writes durable together. Never waits long: writes the file cannot take now
+  // (another program holds it) are kept and written at a later frame.
+  virtual void EndFrame() {}
+  // What the player should be told about the save, once per problem; empty when all is well.
+  virtual std::string TakeNotice() { return {}; }
 };
 
 }  // namespace cb

@@ -182,6 +182,63 @@ TEST(SceneDrawBuilder, WorldLabelsAndBarsProjectWhereTheCameraSeesThem) {
   EXPECT_LT(fill.depth, bg.depth);  // in front of its background
 }
 
+// World labels keep clear of the HUD and of the screen's edges (hidden) and of each other (stacked
+// upwards), and one farther away than the player and behind him on the screen fades.
+TEST(SceneDrawBuilder, WorldLabelsGiveWayToTheHudTheScreenEdgeAndThePlayer) {
+  Yard y;
+  render::Font font;
+  std::string error;
+  ASSERT_TRUE(font.Load(FONT, error)) << error;
+  GameObject& hud = y.world.CreateObject("HUD");
+  hud.AddComponent<Canvas>();
+  GameObject& panel = y.world.CreateObject("Panel", &hud.transform());
+  auto* rt = panel.AddComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+  rt->sizeDelta = {200.0f, 200.0f};  // the middle of the screen
+  panel.AddComponent<UIImage>();
+  GameObject& backdrop = y.world.CreateObject("Backdrop", &hud.transform());
+  auto* full = backdrop.AddComponent<RectTransform>();
+  full->anchorMin = {0.0f, 0.0f};
+  full->anchorMax = {1.0f, 1.0f};
+  backdrop.AddComponent<UIImage>()->color = {0.0f, 0.0f, 0.0f, 0.5f};  // dims everything: no reason to hide
+
+  GameObject& player = y.world.CreateObject("Player");
+  player.SetTag("Player");
+  player.transform().SetPosition({3.0f, -1.0f, 0.0f});
+  y.Mesh("body", PrimitiveShape::Capsule, {0.0f, 0.9f, 0.0f}, {0.6f, 1.8f, 0.6f}, &player.transform());
+
+  struct Case {
+    const char* text;
+    Vec3 at;
+    float alpha;
+  };
+  const Case cases[] = {
+      {"under the panel", {0.0f, 0.0f, 0.0f}, 0.0f},
+      {"cut by the edge", {9.9f, 0.0f, 0.0f}, 0.0f},
+      {"in the clear", {-5.0f, 3.0f, 0.0f}, 1.0f},
+      {"behind the player", {6.0f, 0.5f, 10.0f}, 0.25f},
+      {"before the player", {1.5f, -0.5f, -5.0f}, 1.0f},
+      {"one of two on one spot", {-5.0f, -4.0f, 0.0f}, 1.0f},
+      {"the other, stacked above it", {-5.0f, -4.0f, 0.0f}, 1.0f},
+  };
+  for (const Case& c : cases) {
+    GameObject& g = y.world.CreateObject(c.text);
+    g.transform().SetPosition(c.at);
+    auto* label = g.AddComponent<WorldText>();
+    label->text = "42";
+    label->fontSize = 40.0f;
+  }
+  y.Build(&font);
+  ASSERT_EQ(y.list.worldTexts.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_NEAR(y.list.worldTexts[i].color.a, cases[i].alpha, 1e-4f) << cases[i].text;
+  const render::TextDraw& lower = y.list.worldTexts[std::size(cases) - 2];
+  const render::TextDraw& upper = y.list.worldTexts[std::size(cases) - 1];
+  EXPECT_NEAR(lower.anchor.y, 300.0f, 0.01f) << "the first keeps its place";
+  EXPECT_GE(upper.anchor.y - lower.anchor.y, upper.size) << "labels on one spot must not cover each other";
+  EXPECT_EQ(upper.anchor.x, lower.anchor.x);
+}
+
 TEST(SceneDrawBuilder, ParticlesBecomeCameraFacingDiscs) {
   Yard y;
   GameObject& puff = y.world.CreateObject("Puff");

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <thread>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -156,7 +158,7 @@ TEST(Store, SqliteValuesTheGameNeverWritesReadAsDefaults) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,
-                           "INSERT INTO kv VALUES ('Big', 4294967297), ('Small', -4294967296), "
+                           "INSERT INTO kv (key, value) VALUES ('Big', 4294967297), ('Small', -4294967296), "
                            "('Real', 2.5), ('Blob', x'00ff')",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
@@ -195,18 +197,21 @@ TEST(Store, UnusableSaveFilesAreReportedWithTheirPathAndLeftUntouched) {
   WriteBytes(truncatedHeader, std::string("SQLite format 3\0", 16) + std::string(84, '\x7f'));
   const std::string folder = dir.File("folder.db");
   fs::create_directory(folder);
-  const std::string missingFolder = dir.File("missing/save.db");
-  const std::string readOnly = dir.File("readonly.db");
-  {
-    auto s = OpenSqlite(readOnly);
-    s->SetInt("Coins", 3);
-  }
-  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string foreign = dir.File("foreign.db");
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE scores (name TEXT, points INT); INSERT INTO scores VALUES ('a', 1)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  // Another program's database with a table of the same name but its own columns.
+  const std::string foreignKv = dir.File("foreign_kv.db");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(foreignKv.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE kv (k TEXT, v TEXT, stamp INT); INSERT INTO kv VALUES ('a', 'b', 1)",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
@@ -222,12 +227,10 @@ TEST(Store, UnusableSaveFilesAreReportedWithTheirPathAndLeftUntouched) {
       {"bad header", truncatedHeader, "not a saved-progress database"},
       {"damaged pages", damaged, "damaged"},
       {"a folder", folder, "cannot be opened"},
-      {"folder missing", missingFolder, "cannot be opened"},
       {"another program's database", foreign, "not saved progress"},
+      {"another program's kv table", foreignKv, "not saved progress"},
   };
-  std::vector<Case> all(std::begin(cases), std::end(cases));
-  if (geteuid() != 0) all.push_back({"read-only file", readOnly, "read-only"});  // root may write anyway
-  for (const Case& c : all) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const bool existed = fs::is_regular_file(c.path);
     const std::string before = existed ? ReadBytes(c.path) : "";
@@ -241,6 +244,7 @@ TEST(Store, UnusableSaveFilesAreReportedWithTheirPathAndLeftUntouched) {
     ASSERT_NE(save.store, nullptr);
     EXPECT_FALSE(save.persistent());
     EXPECT_NE(save.error.find(c.path), std::string::npos);
+    EXPECT_EQ(log.lines().size(), 1u) << "the problem is told once";
     EXPECT_TRUE(log.Contains(c.path));
     save.store->SetInt("Coins", 5);  // the run goes on in memory
     EXPECT_EQ(save.store->GetInt("Coins"), 5);
@@ -284,7 +288,7 @@ std::string TextValue(std::int32_t i) {
   return text;
 }
 
-TEST(Store, SqliteKeepsEveryReturnedWriteWhenTheGameIsKilled) {
+TEST(Store, SqliteKeepsEveryEndedFrameWhenTheGameIsKilled) {
   TempFolder dir;
   const std::string file = dir.File("save.db");
   int pipeFds[2];
@@ -300,6 +304,7 @@ TEST(Store, SqliteKeepsEveryReturnedWriteWhenTheGameIsKilled) {
     for (std::int32_t i = 0;; ++i) {
       s->SetInt("Count_" + std::to_string(i), i);
       if (i % 3 == 0) s->SetString("Text_" + std::to_string(i), TextValue(i));
+      s->EndFrame();  // the frame's writes are durable from here on
       if (write(pipeFds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
     }
   }
@@ -324,6 +329,232 @@ TEST(Store, SqliteKeepsEveryReturnedWriteWhenTheGameIsKilled) {
     }
   }
 }
+
+
+// What another program reading the file sees (it never sees writes of a frame that has not ended).
+std::string ReadOnDisk(const std::string& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::string out = "<absent>";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(s) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+void Exec(const std::string& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+TEST(Store, SqliteWritesOfAFrameReachTheFileTogetherWhenTheFrameEnds) {
+  TempFolder dir;
+  const std::string file = dir.File("save.db");
+  auto s = OpenSqlite(file);
+  s->SetInt("TraderCount_1", 9);
+  s->SetString("Inventory_2", "0_3");
+  EXPECT_EQ(s->GetInt("TraderCount_1"), 9) << "the game reads its own writes at once";
+  EXPECT_EQ(ReadOnDisk(file, "TraderCount_1"), "<absent>");
+  s->EndFrame();
+  EXPECT_EQ(ReadOnDisk(file, "TraderCount_1"), "9");
+  EXPECT_EQ(ReadOnDisk(file, "Inventory_2"), "0_3");
+
+  // A wipe and the write after it land as one frame; in between the old value still reads as gone.
+  s->DeleteAll();
+  s->SetInt("WORLD", 1);
+  EXPECT_FALSE(s->HasKey("TraderCount_1"));
+  EXPECT_EQ(s->All().size(), 1u);
+  EXPECT_EQ(ReadOnDisk(file, "TraderCount_1"), "9");
+  s->EndFrame();
+  EXPECT_EQ(ReadOnDisk(file, "TraderCount_1"), "<absent>");
+  EXPECT_EQ(ReadOnDisk(file, "WORLD"), "1");
+  // Writes of a frame that never ended are still kept when the game closes.
+  s->SetInt("Coins", 4);
+  s.reset();
+  EXPECT_EQ(ReadOnDisk(file, "Coins"), "4");
+}
+
+TEST(Store, ASecondCopyOfTheGameIsRefusedTheSave) {
+  TempFolder dir;
+  const std::string file = dir.File("save.db");
+  auto first = OpenSqlite(file);
+  first->SetInt("Coins", 1);
+  first->EndFrame();
+
+  std::string error;
+  SqliteStore::Refusal why = SqliteStore::Refusal::None;
+  EXPECT_EQ(SqliteStore::Open(file, error, &why), nullptr);
+  EXPECT_EQ(why, SqliteStore::Refusal::InUse);
+  EXPECT_NE(error.find("in use by another copy of the game"), std::string::npos) << error;
+  {
+    LogCapture log;
+    SaveStore second = OpenSaveStore(file);
+    EXPECT_TRUE(second.inUse);
+    EXPECT_FALSE(second.persistent());
+    second.store->SetInt("Coins", 99);  // plays on memory: never reaches the first copy's file
+  }
+  first->SetInt("Coins", 2);
+  first.reset();
+  EXPECT_EQ(OpenSqlite(file)->GetInt("Coins"), 2) << "the second copy mixed the save";
+}
+
+TEST(Store, AReadOnlySaveIsLoadedAndLeftExactlyAsItWas) {
+  TempFolder dir;
+  struct Case {
+    const char* what;
+    bool lockFolder;  // else only the file
+  };
+  for (const Case c : {Case{"read-only file", false}, Case{"file in a read-only folder", true}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir.path / (c.lockFolder ? "locked" : "open");
+    fs::create_directory(folder);
+    const std::string file = (folder / "save.db").string();
+    {
+      auto s = OpenSqlite(file);
+      s->SetInt("LockState_41001", 0);
+      s->SetString("Inventory_43001", "0_7");
+    }
+    fs::remove(SqliteStore::BackupPath(file));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (c.lockFolder) fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string before = ReadBytes(file);
+
+    LogCapture log;
+    SaveStore save = OpenSaveStore(file);
+    EXPECT_TRUE(save.readOnly);
+    EXPECT_FALSE(save.persistent());
+    EXPECT_NE(save.error.find("cannot be kept"), std::string::npos) << save.error;
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(save.store->GetInt("LockState_41001", 1), 0) << "the progress in the file was not read";
+    EXPECT_EQ(save.store->GetString("Inventory_43001"), "0_7");
+    save.store->SetInt("Coins", 5);
+    save.store->EndFrame();
+    save.store.reset();
+
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_FALSE(fs::exists(file + "-wal"));
+    EXPECT_FALSE(fs::exists(file + "-shm"));
+    fs::permissions(folder, fs::perms::owner_all);
+  }
+}
+
+TEST(Store, AMissingFolderOfASavePathIsCreated) {
+  TempFolder dir;
+  const std::string file = dir.File("deep/er/save.db");
+  SaveStore save = OpenSaveStore(file);
+  EXPECT_TRUE(save.persistent()) << save.error;
+  EXPECT_TRUE(fs::is_regular_file(file));
+}
+
+TEST(Store, ALockedSaveKeepsItsWritesUntilTheFileIsFree) {
+  TempFolder dir;
+  const std::string file = dir.File("save.db");
+  auto store = OpenSqlite(file);
+  auto* s = static_cast<SqliteStore*>(store.get());
+  s->SetInt("Coins", 1);
+  s->EndFrame();
+
+  // Another program takes the write lock and keeps it.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LogCapture log;
+  for (int frame = 0; frame < 3; ++frame) {
+    s->SetInt("Coins", 10 + frame);
+    s->EndFrame();  // does not wait for the lock
+  }
+  EXPECT_GT(s->pendingWrites(), 0u);
+  EXPECT_EQ(s->GetInt("Coins"), 12) << "the game plays on with its newest values";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  s->SetInt("TraderCount_5", 3);
+  s->EndFrame();
+  const std::string notice = s->TakeNotice();
+  EXPECT_NE(notice.find("progress is kept"), std::string::npos) << notice;
+  EXPECT_TRUE(s->TakeNotice().empty()) << "told once";
+
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  s->EndFrame();
+  EXPECT_EQ(s->pendingWrites(), 0u);
+  EXPECT_EQ(ReadOnDisk(file, "Coins"), "12");
+  EXPECT_EQ(ReadOnDisk(file, "TraderCount_5"), "3");
+
+  // A save locked when the game starts still opens with its progress; its writes wait the same way.
+  store.reset();
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto later = OpenSqlite(file);
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(later->GetInt("Coins"), 12);
+  later->SetInt("Coins", 13);
+  later->EndFrame();
+  EXPECT_GT(static_cast<SqliteStore*>(later.get())->pendingWrites(), 0u);
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  later.reset();  // quitting writes what waited
+  EXPECT_EQ(ReadOnDisk(file, "Coins"), "13");
+}
+
+TEST(Store, DamagedRowsAreReportedAndTheLastGoodSaveTakesTheirPlace) {
+  TempFolder dir;
+  const std::string file = dir.File("save.db");
+  OpenSqlite(file)->SetInt("LockState_41001", 1);
+  {
+    auto s = OpenSqlite(file);  // a sound start keeps it as the backup
+    s->SetInt("LockState_41001", 0);
+    s->SetInt("TraderCount_41001", 0);
+  }
+  ASSERT_TRUE(fs::exists(SqliteStore::BackupPath(file)));
+  // Damage inside a data page that SQLite's page checks pass: one byte of a key name.
+  std::string bytes = ReadBytes(file);
+  const std::size_t at = bytes.find("LockState_41001");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 6] = 'b';
+  WriteBytes(file, bytes);
+  {
+    LogCapture log;
+    auto s = OpenSqlite(file);
+    const std::string notice = s->TakeNotice();
+    EXPECT_NE(notice.find("damaged"), std::string::npos) << notice;
+    EXPECT_TRUE(log.Contains("damaged"));
+    EXPECT_FALSE(s->HasKey("LockStbte_41001"));
+    EXPECT_EQ(s->GetInt("LockState_41001", -1), 1) << "the backup's value";
+    EXPECT_TRUE(fs::exists(SqliteStore::DamagedPath(file)));
+  }
+  // Without a sound backup the damaged rows read as never saved, and are reported.
+  Exec(file, "UPDATE kv SET value = 7 WHERE key = 'LockState_41001'");
+  fs::remove(SqliteStore::BackupPath(file));
+  LogCapture log;
+  auto s = OpenSqlite(file);
+  EXPECT_NE(s->TakeNotice().find("damaged"), std::string::npos);
+  EXPECT_FALSE(s->HasKey("LockState_41001"));
+}
+
+TEST(Store, StartingOverWipesTheSaveAndItsBackupAtOnce) {
+  TempFolder dir;
+  const std::string file = dir.File("save.db");
+  OpenSqlite(file)->SetInt("LockState_41001", 0);
+  auto s = OpenSqlite(file);  // a sound start with progress keeps a backup
+  ASSERT_TRUE(fs::exists(SqliteStore::BackupPath(file)));
+  s->SetInt("Coins", 12);
+  std::string error;
+  EXPECT_TRUE(WipeProgress(*s, error)) << error;
+  EXPECT_TRUE(s->All().empty());
+  EXPECT_EQ(ReadOnDisk(file, "LockState_41001"), "<absent>") << "wiped on disk before the next frame ends";
+  EXPECT_FALSE(fs::exists(SqliteStore::BackupPath(file))) << "the old game could come back from its backup";
+
+  MemoryStore memory;
+  memory.SetInt("Coins", 3);
+  EXPECT_TRUE(WipeProgress(memory, error));
+  EXPECT_FALSE(memory.HasKey("Coins"));
+}
+
 
 }  // namespace
 }  // namespace cb
