@@ -43,6 +43,9 @@ class RecordingAudio final : public AudioOutput {
     loadedSamples += static_cast<long long>(samples.size());
   }
   void PlaySound(int sound, int variant, float volume) override { voices.push_back({sound, variant, volume}); }
+  void LoadMusic(int track, const std::vector<std::int16_t>& samples) override {
+    loadedSamples += static_cast<long long>(samples.size());
+  }
   void PlayMusic(int track, float volume) override {
     musicTrack = track;
     musicVolume = volume;
