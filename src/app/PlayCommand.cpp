@@ -49,6 +49,7 @@ struct PlayOptions {
   std::string input;
   std::string screenshot;
   int frames = 0;
+  double seconds = 0.0;  // > 0: quit after this long (real time)
   std::vector<int> window{540, 960};
   std::vector<int> scriptScreen{1080, 1920};  // the screen an input script's pixels refer to
   bool fullscreen = false;
@@ -79,6 +80,10 @@ int ParseOptions(int argc, char** argv, PlayOptions& o) {
       ->expected(2)
       ->transform(WholeNumber(64, 8192))
       ->type_name("W H");
+  cmd.add_option("--seconds", o.seconds, "Quit after this many seconds of play (above 0, at most 1000000)")
+      ->check(RealNumber(1e-6, 1e6))
+      ->type_name("T")
+      ->excludes(shot);
   cmd.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
   cmd.add_flag("--stats", o.stats, "Start with the frame statistics shown (F3 toggles them)");
   cmd.add_flag("--demo", o.demo, "Play the engine's demo yard instead of a world");
@@ -217,6 +222,7 @@ int PlayCommand(int argc, char** argv) {
     const Clock::time_point frameStart = Clock::now();
     const render::WindowEvents ev = window.Poll(pointer);
     if (ev.quit) break;
+    if (opt.seconds > 0.0 && world.time().unscaledTime >= opt.seconds) break;
     if (ev.toggleOverlay) overlay.visible = !overlay.visible;
     // Losing the focus or being minimised is going to the background: the game saves and pauses, the
     // sound holds. Screenshot runs ignore it, so they stay repeatable.
