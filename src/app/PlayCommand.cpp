@@ -218,6 +218,7 @@ int PlayCommand(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();
   int status = 0;
+  int swapRate = 60;  // the frame rate the swap interval is set for
   for (int frame = 0;; ++frame) {
     const Clock::time_point frameStart = Clock::now();
     const render::WindowEvents ev = window.Poll(pointer);
@@ -265,6 +266,11 @@ int PlayCommand(int argc, char** argv) {
     window.Swap();
     if (lastFrame) break;
 
+    // The battery saver's 30 frames a second: every second refresh with vsync, else the limiter.
+    if (world.time().targetFrameRate != swapRate) {
+      swapRate = world.time().targetFrameRate;
+      window.SetSwapInterval(swapRate > 0 && swapRate <= 30 ? 2 : 1);
+    }
     // Frame limiter when vsync does not hold the frame (or is off).
     if (!capture) {
       const auto target = std::chrono::duration<double>(1.0 / std::max(1, world.time().targetFrameRate));

@@ -1,10 +1,23 @@
 # `cellblock play` heard through SDL's disk audio driver (what would reach the speakers is written to a
 # file) under a virtual display: World 1 with music off and a script of taps on the game menu. With
 # sound on the file is silent until the first tap and loud after it; with sound off it stays silent.
-#   CELLBLOCK, LEVELS (the audio_levels program), INPUT (the taps), WORK (a folder), SOUND (ON or OFF)
+# SOUND NODEVICE: without an audio device the game says so once and plays on.
+#   CELLBLOCK, LEVELS (the audio_levels program), INPUT (the taps), WORK (a folder), SOUND (ON, OFF, NODEVICE)
 find_program(XVFB_RUN xvfb-run)
 if(NOT XVFB_RUN)
   message("skipped: no xvfb-run (install xvfb: scripts/setup)")
+  return()
+endif()
+if(SOUND STREQUAL "NODEVICE")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=no_such_driver
+            ${XVFB_RUN} -a -s "-screen 0 540x960x24" ${CELLBLOCK} play --fresh --window 540 960 --input ${INPUT} --seconds 2
+    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+  string(REGEX MATCHALL "playing without sound" told "${out}${err}")
+  list(LENGTH told times)
+  if(NOT code EQUAL 0 OR NOT times EQUAL 1)
+    message(FATAL_ERROR "expected status 0 and one notice, got ${code} and ${times}:\n${out}\n${err}")
+  endif()
   return()
 endif()
 set(save ${WORK}/sound_${SOUND}.db)

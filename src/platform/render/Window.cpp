@@ -157,4 +157,8 @@ WindowEvents Window::Poll(PointerInput& pointer) {
 
 void Window::Swap() { SDL_GL_SwapWindow(sdl_->window); }
 
+void Window::SetSwapInterval(int interval) {
+  if (vsync_ && SDL_GL_SetSwapInterval(interval) != 0) SDL_GL_SetSwapInterval(1);
+}
+
 }  // namespace cb::render

@@ -47,6 +47,8 @@ class Window {
   Vec2 drawableSize() const;  // pixels
   Vec2 windowSize() const;    // the units mouse events use
   bool vsyncActive() const { return vsync_; }
+  // With vsync: 1 swaps every refresh, 2 every second one (30 frames a second on a 60 Hz screen).
+  void SetSwapInterval(int interval);
   void Swap();
 
  private:
