@@ -1,7 +1,6 @@
 #include "flow/UIManager.h"
 
 #include "flow/GameManager.h"
-#include "flow/GameSounds.h"
 #include "platform/core/Statics.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
@@ -102,10 +101,7 @@ void UIManager::HideAll() { SetPanel(BustedPanel, false); }
 void UIManager::SetScore(float score) { SetLabel(t_currentScore, ScoreText(score)); }
 void UIManager::SetFinalScore(float score) { SetLabel(t_FinalScore, ScoreText(score)); }
 void UIManager::SetMultiplicator(float mult) { SetLabel(t_Multiplicate, MultiplicatorText(mult)); }
-void UIManager::ShowBustedPanel() {
-  SetPanel(BustedPanel, true);
-  sounds::Play(world(), Sfx::Bust);
-}
+void UIManager::ShowBustedPanel() { SetPanel(BustedPanel, true); }
 void UIManager::ShowStart() { SetPanel(start_Panel, true); }
 void UIManager::ShowFailed() { SetPanel(fail_Panel, true); }
 void UIManager::ShowCompleted() { SetPanel(complete_Panel, true); }
