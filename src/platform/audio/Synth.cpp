@@ -38,11 +38,16 @@ void AddTone(const ToneSpec& t, float pitch, int rate, std::size_t offset, std::
   const float fade = EDGE_FADE * static_cast<float>(rate);
   Noise noise{seed};
   float phase = 0.0f, phase2 = 0.0f;
+  const bool glide = f1 != f0;
+  const float glideRatio = glide ? f1 / f0 : 1.0f;
+  // The decay as a factor per sample: exp(-decay * t) without an exp a sample.
+  const float fall = t.decay > 0.0f ? std::exp(-t.decay / static_cast<float>(rate)) : 1.0f;
+  float decayed = 1.0f;
   for (std::size_t i = 0; i < n; ++i) {
     const float u = static_cast<float>(i) / static_cast<float>(std::max<std::size_t>(1, n));
     const float seconds = static_cast<float>(i) / static_cast<float>(rate);
     // A glide along a geometric path sounds even to the ear.
-    const float f = f0 * std::pow(f1 / f0, u);
+    const float f = glide ? f0 * std::pow(glideRatio, u) : f0;
     phase += f / static_cast<float>(rate);
     phase -= std::floor(phase);
     phase2 += 2.0f * f / static_cast<float>(rate);
@@ -51,7 +56,10 @@ void AddTone(const ToneSpec& t, float pitch, int rate, std::size_t offset, std::
     if (t.overtone > 0.0f) v += t.overtone * Oscillator(t.wave == Wave::Noise ? Wave::Noise : Wave::Sine, phase2, noise);
     if (t.noise > 0.0f) v = v * (1.0f - t.noise) + t.noise * noise.Next();
     float env = t.attack > 0.0f ? std::min(1.0f, seconds / t.attack) : 1.0f;
-    if (seconds > t.attack && t.decay > 0.0f) env *= std::exp(-t.decay * (seconds - t.attack));
+    if (seconds > t.attack) {
+      env *= decayed;
+      decayed *= fall;
+    }
     const float left = static_cast<float>(n - i);
     if (left < fade) env *= left / fade;
     if (static_cast<float>(i) < fade && t.attack <= 0.0f) env *= static_cast<float>(i) / fade;
