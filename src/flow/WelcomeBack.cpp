@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "flow/GameSounds.h"
+#include "flow/NextLevel.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UIText.h"
@@ -73,7 +75,10 @@ void WelcomeBack::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-void WelcomeBack::SaveNow() { world().store().SetString(LastSaveKEY, std::to_string(Clock())); }
+void WelcomeBack::SaveNow() {
+  if (passing_) return;
+  world().store().SetString(LastSaveKEY, std::to_string(Clock()));
+}
 
 void WelcomeBack::Collect() {
   if (GameObject* p = panel.Get()) p->SetActive(false);
@@ -96,6 +101,15 @@ void WelcomeBack::Update() {
 // After every room's first frame, so each knows what its stack holds.
 void WelcomeBack::Arrive() {
   Store& store = world().store();
+  // A world of the build list that is not the one saved is only passing: its exit loads the saved
+  // world at once, and that world's rooms are the ones owed the time away.
+  // Nor does it save the time: that would count the time away as already given.
+  const Scene* scene = gameObject().scene();
+  const int playing = scene ? scene->buildIndex() : -1;
+  if (playing >= 0 && store.HasKey(NextLevel::WORLD_SAVEKEY) && store.GetInt(NextLevel::WORLD_SAVEKEY) != playing) {
+    passing_ = true;
+    return;
+  }
   const std::string saved = store.GetString(LastSaveKEY, "");
   std::int64_t savedAt = 0;
   if (!saved.empty()) {
@@ -119,7 +133,9 @@ void WelcomeBack::Arrive() {
   if (UIText* t = awayText.Get()) t->SetText(AwayText(awaySeconds));
   if (GameObject* p = panel.Get()) p->SetActive(true);
   sounds::Play(world(), Sfx::Welcome);
-  Log::Info("welcome back: " + std::to_string(earned) + " made in " + std::to_string(static_cast<long>(awaySeconds)) + " s away");
+  const std::string where = scene ? scene->name() : std::string("the world");
+  Log::Info("welcome back to " + where + ": " + std::to_string(earned) + " made in " +
+            std::to_string(static_cast<long>(awaySeconds)) + " s away");
 }
 
 }  // namespace cb

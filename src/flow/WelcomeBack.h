@@ -42,7 +42,7 @@ class WelcomeBack : public Component {
   static int EarnedBy(const IncomeRoom& room, double seconds);
   static std::string AwayText(double seconds);  // "Away 2 h 05 min", "Away 10 min"
 
-  void SaveNow();  // notes the time as the last save
+  void SaveNow();  // notes the time as the last save (not in a world the exit replaces at once)
   void Collect();  // the panel's button: hides it
 
   void Awake() override;
@@ -52,6 +52,7 @@ class WelcomeBack : public Component {
  private:
   void Arrive();
   bool arrived_ = false;
+  bool passing_ = false;  // a world the exit replaces at once: it neither gives nor saves
   double nextSave_ = 0.0;
 };
 

@@ -9,3 +9,13 @@ foreach(sound ON OFF NODEVICE)
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(sound_play_disk_audio_${sound} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: no xvfb-run" TIMEOUT 150)
 endforeach()
+
+# Welcome-back earnings on a save left in World 2 ten minutes ago: `run --world 0` passes through World 1
+# for a frame (its exit loads the saved world), and World 2's rooms are the ones that get the time.
+string(TIMESTAMP now "%s" UTC)
+math(EXPR saved "${now} - 600")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/away_world2.json "{\"WORLD\": 1, \"LastSaveTime\": \"${saved}\"}\n")
+cb_app_test(sound_welcome_back_in_the_saved_world
+            ARGS run --world 0 --seconds 1 --verbose --fill-store ${CMAKE_CURRENT_BINARY_DIR}/away_world2.json
+            EXPECT "welcome back to World 2: [1-9][0-9]* made in [0-9]+ s away.*ended in scene 'World 2'"
+            REFUSE "welcome back to World 1")
