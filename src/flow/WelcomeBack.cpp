@@ -123,9 +123,7 @@ void WelcomeBack::Arrive() {
   awaySeconds = CountedSeconds(savedAt, Clock(), MaxAwayHours);
   earned = 0;
   if (awaySeconds > 0.0) {
-    std::vector<PassiveIncomeRoom*> rooms;
-    world().FindObjectsOfType(rooms);
-    for (PassiveIncomeRoom* room : rooms) earned += room->ProduceAway(EarnedBy(*room, awaySeconds));
+    for (PassiveIncomeRoom* room : world().FindObjectsOfType<PassiveIncomeRoom>()) earned += room->ProduceAway(EarnedBy(*room, awaySeconds));
   }
   SaveNow();  // counted once: a second start right away gets nothing again
   if (earned <= 0) return;
