@@ -1,13 +1,15 @@
 # Sound under `play`, heard through SDL's disk audio driver on a virtual display (tests/app/SoundCheck.cmake).
 add_executable(audio_levels ${CMAKE_CURRENT_LIST_DIR}/AudioLevels.cpp)
 cb_warnings(audio_levels)
-foreach(sound ON OFF NODEVICE)
-  add_test(NAME sound_play_disk_audio_${sound}
+foreach(run QUIET_ON QUIET_OFF WORLD_ON WORLD_OFF NODEVICE_ON)
+  string(REPLACE "_" ";" parts ${run})
+  list(GET parts 0 case)
+  list(GET parts 1 sound)
+  add_test(NAME sound_play_disk_audio_${run}
            COMMAND ${CMAKE_COMMAND} -DCELLBLOCK=$<TARGET_FILE:cellblock> -DLEVELS=$<TARGET_FILE:audio_levels>
-                   -DINPUT=${CMAKE_SOURCE_DIR}/tests/fixtures/sound/menu_taps.txt -DWORK=${CMAKE_CURRENT_BINARY_DIR}
-                   -DSOUND=${sound} -P ${CMAKE_CURRENT_LIST_DIR}/SoundCheck.cmake
+                   -DWORK=${CMAKE_CURRENT_BINARY_DIR} -DCASE=${case} -DSOUND=${sound} -P ${CMAKE_CURRENT_LIST_DIR}/SoundCheck.cmake
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-  set_tests_properties(sound_play_disk_audio_${sound} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: no xvfb-run" TIMEOUT 150)
+  set_tests_properties(sound_play_disk_audio_${run} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: no xvfb-run" TIMEOUT 150)
 endforeach()
 
 # Welcome-back earnings on a save left in World 2 ten minutes ago: `run --world 0` passes through World 1

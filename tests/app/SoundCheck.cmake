@@ -1,17 +1,24 @@
 # `cellblock play` heard through SDL's disk audio driver (what would reach the speakers is written to a
-# file) under a virtual display: World 1 with music off and a script of taps on the game menu. With
-# sound on the file is silent until the first tap and loud after it; with sound off it stays silent.
-# SOUND NODEVICE: without an audio device the game says so once and plays on.
-#   CELLBLOCK, LEVELS (the audio_levels program), INPUT (the taps), WORK (a folder), SOUND (ON, OFF, NODEVICE)
+# file) under a virtual display, music off.
+#   QUIET (a quiet room of tests/fixtures/sound, taps at 1.5, 2.5 and 3.5 s on its buttons): silent
+#         until the first tap is heard, then each tap heard a second after the one before, and silent
+#         between them; with sound off silent throughout.
+#   WORLD (World 1, where the yard and the rooms make their own sounds, and taps on its game menu):
+#         heard with sound on, silent throughout with sound off.
+#   NODEVICE: without an audio device the game says so once and plays on.
+# CELLBLOCK, LEVELS (the audio_levels program), WORK (a folder), CASE (QUIET, WORLD, NODEVICE), SOUND (ON, OFF)
 find_program(XVFB_RUN xvfb-run)
 if(NOT XVFB_RUN)
   message("skipped: no xvfb-run (install xvfb: scripts/setup)")
   return()
 endif()
-if(SOUND STREQUAL "NODEVICE")
+set(fixtures ${CMAKE_CURRENT_LIST_DIR}/../fixtures/sound)
+set(display ${XVFB_RUN} -a -s "-screen 0 540x960x24")
+
+if(CASE STREQUAL "NODEVICE")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=no_such_driver
-            ${XVFB_RUN} -a -s "-screen 0 540x960x24" ${CELLBLOCK} play --fresh --window 540 960 --input ${INPUT} --seconds 2
+            ${display} ${CELLBLOCK} play --fresh --window 540 960 --data ${fixtures} --seconds 1
     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
   string(REGEX MATCHALL "playing without sound" told "${out}${err}")
   list(LENGTH told times)
@@ -20,18 +27,25 @@ if(SOUND STREQUAL "NODEVICE")
   endif()
   return()
 endif()
-set(save ${WORK}/sound_${SOUND}.db)
-set(raw ${WORK}/sound_${SOUND}.raw)
+
+set(name ${CASE}_${SOUND})
+set(save ${WORK}/sound_${name}.db)
+set(raw ${WORK}/sound_${name}.raw)
 file(REMOVE ${save} ${save}-wal ${save}-shm ${raw})
 if(SOUND)
   set(sound true)
 else()
   set(sound false)
 endif()
-file(WRITE ${WORK}/sound_${SOUND}.settings.json "{\"sound\": ${sound}, \"music\": false}\n")
+file(WRITE ${WORK}/sound_${name}.settings.json "{\"sound\": ${sound}, \"music\": false}\n")
+if(CASE STREQUAL "QUIET")
+  set(world --data ${fixtures} --input ${fixtures}/taps.txt)
+else()
+  set(world --input ${fixtures}/menu_taps.txt)
+endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=${raw}
-          ${XVFB_RUN} -a -s "-screen 0 540x960x24" ${CELLBLOCK} play --save ${save} --window 540 960 --input ${INPUT} --seconds 5
+          ${display} ${CELLBLOCK} play --save ${save} --window 540 960 ${world} --seconds 5
   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "play ended with ${code}\n${out}\n${err}")
@@ -39,25 +53,45 @@ endif()
 if("${out}${err}" MATCHES "playing without sound")
   message(FATAL_ERROR "the disk audio driver was not taken:\n${err}")
 endif()
-# The loudest tenth of a second before the first tap could be heard (the world takes a moment to load
-# after the device opens, so the taps land a little later in the file), and after it.
-function(loudest from to out)
-  execute_process(COMMAND ${LEVELS} ${raw} ${from} ${to} RESULT_VARIABLE code OUTPUT_VARIABLE level
+
+function(measure out)
+  execute_process(COMMAND ${LEVELS} ${raw} ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE value
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "audio_levels could not read ${raw}")
   endif()
-  set(${out} ${level} PARENT_SCOPE)
+  set(${out} ${value} PARENT_SCOPE)
 endfunction()
-loudest(0 1.2 before)
-loudest(1.4 5 after)
-message("loudest before the taps ${before}, after ${after} (millionths of full scale)")
-if(before GREATER 1000)
-  message(FATAL_ERROR "sound before the first tap (${before})")
+set(HEARD 10000)   # millionths of full scale: a tap's click is about 60000
+set(SILENT 1000)
+
+measure(onset onset ${HEARD})
+measure(loudest 0 60000)
+message("${name}: first heard at ${onset} ms, loudest ${loudest}")
+if(NOT SOUND)
+  if(loudest GREATER SILENT)
+    message(FATAL_ERROR "effects heard with sound off (${loudest})")
+  endif()
+  return()
 endif()
-if(SOUND AND after LESS 10000)
-  message(FATAL_ERROR "the taps were not heard (${after})")
+if(onset LESS 0)
+  message(FATAL_ERROR "nothing was heard")
 endif()
-if(NOT SOUND AND after GREATER 1000)
-  message(FATAL_ERROR "effects heard with sound off (${after})")
+if(CASE STREQUAL "QUIET")
+  # The first tap is at 1.5 s of play; the device opens a moment before the room has loaded.
+  if(onset LESS 1400)
+    message(FATAL_ERROR "sound before the first tap (at ${onset} ms)")
+  endif()
+  foreach(k 1 2)
+    math(EXPR quietFrom "${onset} + 1000 * ${k} - 700")
+    math(EXPR quietTo "${onset} + 1000 * ${k} - 200")
+    math(EXPR tapFrom "${onset} + 1000 * ${k} - 150")
+    math(EXPR tapTo "${onset} + 1000 * ${k} + 400")
+    measure(between ${quietFrom} ${quietTo})
+    measure(tap ${tapFrom} ${tapTo})
+    message("  before tap ${k}: ${between}; tap ${k}: ${tap}")
+    if(between GREATER SILENT OR tap LESS HEARD)
+      message(FATAL_ERROR "tap ${k} a second after the one before was not heard on its own (${between}, ${tap})")
+    endif()
+  endforeach()
 endif()
