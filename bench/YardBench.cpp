@@ -7,7 +7,7 @@
 
 #include "AllocCounter.h"
 #include "basketball/BasketCollector.h"
-#include "flow/GameTypes.h"
+#include "app/GameTypes.h"
 #include "platform/core/Log.h"
 #include "platform/data/Diagnostics.h"
 #include "platform/data/SceneManager.h"

@@ -1,15 +1,11 @@
 #include "flow/PauseMenu.h"
 
 #include "flow/WelcomeBack.h"
-#include "platform/core/Statics.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 
 namespace cb {
-
-PauseMenu* PauseMenu::Instance = nullptr;
-CB_ON_WORLD_RESET([] { PauseMenu::Instance = nullptr; });
 
 CB_DEFINE_COMPONENT(PauseMenu)
 
@@ -31,7 +27,7 @@ void Show(const Ref<GameObject>& g, bool on) {
 }  // namespace
 
 void PauseMenu::Awake() {
-  Instance = this;
+  ClaimInstance();
   appPause_ = world().onApplicationPause.Add([this](bool paused) { OnApplicationPause(paused); });
 }
 
@@ -40,7 +36,7 @@ void PauseMenu::OnDestroy() {
   // A pause must not outlive its menu: the next world would start frozen.
   if (isPaused && !world().tearingDown()) world().time().timeScale = timeScaleBefore;
   isPaused = false;
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void PauseMenu::Hold(bool hold) {

@@ -6,15 +6,15 @@
 
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/SingleInstance.h"
 
 namespace cb {
 
 class GameObject;
 
-class PauseMenu : public Component {
+class PauseMenu : public Component, public SingleInstance<PauseMenu> {
   CB_COMPONENT(PauseMenu, Component)
  public:
-  static PauseMenu* Instance;
 
   Ref<GameObject> pausePanel;     // RESUME and SETTINGS
   Ref<GameObject> settingsPanel;  // the settings (a SettingsPanel)

@@ -20,13 +20,9 @@
 
 namespace cb {
 
-WelcomeBack* WelcomeBack::Instance = nullptr;
 std::int64_t (*WelcomeBack::Clock)() = &WelcomeBack::SystemClock;
 
-CB_ON_WORLD_RESET([] {
-  WelcomeBack::Instance = nullptr;
-  WelcomeBack::Clock = &WelcomeBack::SystemClock;
-});
+CB_ON_WORLD_RESET([] { WelcomeBack::Clock = &WelcomeBack::SystemClock; });
 
 CB_DEFINE_COMPONENT(WelcomeBack)
 
@@ -68,11 +64,11 @@ std::string WelcomeBack::AwayText(double seconds) {
   return text;
 }
 
-void WelcomeBack::Awake() { Instance = this; }
+void WelcomeBack::Awake() { ClaimInstance(); }
 
 void WelcomeBack::OnDestroy() {
   SaveNow();  // quitting or leaving the world counts as a save
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void WelcomeBack::SaveNow() {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/SingleInstance.h"
 
 namespace cb {
 
@@ -19,10 +20,9 @@ class GameObject;
 class IncomeRoom;
 class UIText;
 
-class WelcomeBack : public Component {
+class WelcomeBack : public Component, public SingleInstance<WelcomeBack> {
   CB_COMPONENT(WelcomeBack, Component)
  public:
-  static WelcomeBack* Instance;
   // Wall-clock seconds since 1970; tests set their own clock (reset when a World is made).
   static std::int64_t (*Clock)();
   static std::int64_t SystemClock();

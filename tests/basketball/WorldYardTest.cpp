@@ -8,7 +8,7 @@
 #include "basketball/BasketCollectorEnemey.h"
 #include "basketball/BasketThrower.h"
 #include "basketball/ThrownBalls.h"
-#include "flow/GameTypes.h"
+#include "app/GameTypes.h"
 #include "items/Inventory.h"
 #include "items/ItemPref.h"
 #include "items/Items.h"

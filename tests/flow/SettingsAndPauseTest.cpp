@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
+#include "app/GameTypes.h"
 #include "flow/GameManager.h"
 #include "flow/GameSounds.h"
-#include "flow/GameTypes.h"
 #include "flow/NextLevel.h"
 #include "flow/PauseMenu.h"
 #include "flow/SettingsPanel.h"
