@@ -199,6 +199,8 @@ int PlayCommand(int argc, char** argv) {
   InputScriptPlayer input(script);
   std::vector<std::string> shots;
   shots.reserve(8);
+  std::vector<bool> appEvents;
+  appEvents.reserve(4);
 
   render::PointerInput pointer(world.touch());
   render::SceneDrawBuilder builder;
@@ -238,7 +240,13 @@ int PlayCommand(int argc, char** argv) {
     const float dt = capture ? fixedDt : std::min(real, MAX_FRAME_SECONDS);
     // The script's pixels scaled from the screen it was written for to the window's drawable.
     input.SetScale(size / Vec2(static_cast<float>(opt.scriptScreen[0]), static_cast<float>(opt.scriptScreen[1])));
-    input.Pump(world.time().unscaledTime + dt, world.touch(), &shots);
+    input.Pump(world.time().unscaledTime + dt, world.touch(), &shots, &appEvents);
+    // A script's app events act as the window's own would, in screenshot runs too.
+    for (const bool away : appEvents) {
+      world.audio().SetSuspended(away);
+      world.SetApplicationPaused(away);
+    }
+    appEvents.clear();
     world.Step(dt);
 
     const Clock::time_point buildStart = Clock::now();

@@ -212,8 +212,12 @@ int RunCommand(int argc, char** argv) {
   frameMs.reserve(static_cast<std::size_t>(std::min(frames, 1L << 20)));  // a long run grows it as it goes
   InputScriptPlayer player(script);
   std::vector<std::string> screenshots;  // headless: noted and ignored
+  std::vector<bool> background;          // the script's app events
+  background.reserve(4);
   for (long f = 0; f < frames; ++f) {
-    player.Pump(world.time().unscaledTime + dt, world.touch(), &screenshots);
+    player.Pump(world.time().unscaledTime + dt, world.touch(), &screenshots, &background);
+    for (const bool away : background) world.SetApplicationPaused(away);  // as `play` does for its window
+    background.clear();
     const auto t0 = std::chrono::steady_clock::now();
     world.Step(dt);
     const auto t1 = std::chrono::steady_clock::now();

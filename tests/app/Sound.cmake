@@ -21,3 +21,9 @@ cb_app_test(sound_welcome_back_in_the_saved_world
             ARGS run --world 0 --seconds 1 --verbose --fill-store ${CMAKE_CURRENT_BINARY_DIR}/away_world2.json
             EXPECT "welcome back to World 2: [1-9][0-9]* made in [0-9]+ s away.*ended in scene 'World 2'"
             REFUSE "welcome back to World 1")
+
+# Going to the background (an input script's app events, as `play` gets them from its window): World 1
+# saves the time for the welcome-back earnings and pauses at two seconds; back at four it is still paused.
+cb_app_test(sound_background_saves_and_pauses JSON
+            ARGS run --world 0 --seconds 6 --input tests/fixtures/sound/background.txt --dump-store
+            EXPECT "\"LastSaveTime\": \"[0-9]+\".*360 frames, (1\\.98|2\\.00)[0-9] s simulated")
