@@ -3,10 +3,11 @@
 
 #include <string>
 
-#include "platform/render/DrawList.h"
-#include "platform/render/Font.h"
-#include "platform/render/OverlayBatch.h"
-#include "platform/render/SceneDrawBuilder.h"
+#include "platform/draw/DrawList.h"
+#include "platform/draw/Font.h"
+#include "platform/draw/OverlayBatch.h"
+#include "platform/draw/PrimitiveMesh.h"
+#include "platform/draw/SceneDrawBuilder.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -116,6 +117,112 @@ TEST(SceneDrawBuilder, ShadowPoolsFollowReparentingAndComponentChanges) {
   EXPECT_EQ(y.list.shadows.size(), 2u);
 }
 
+// Only what the camera can see is listed: behind it, beside the view, past the far plane or too close
+// all stay out; a box that pokes into the view from outside stays in. A shadow caster above the top of
+// the view is left out but its blob on the floor, which the camera sees, is kept.
+TEST(SceneDrawBuilder, MeshesOutsideTheViewAreLeftOut) {
+  Yard y;  // looking along +Z from z = -10, 90 degrees wide, far plane at the camera's default
+  struct Case {
+    const char* name;
+    Vec3 at;
+    Vec3 size;
+    bool drawn;
+  };
+  const float far = y.world.FindObject("Main Camera")->GetComponent<Camera>()->farClipPlane;
+  const Case cases[] = {
+      {"ahead", {0, 0, 0}, Vec3(1), true},
+      {"behind", {0, 0, -20}, Vec3(1), false},
+      {"far left", {-30, 0, 0}, Vec3(1), false},
+      {"left edge, poking in", {-10.9f, 0, 0}, Vec3(2), true},
+      {"beyond the far plane", {0, 0, far + 5.0f}, Vec3(1), false},
+      {"above the view", {0, 40, 0}, Vec3(1), false},
+      {"long wall across the view from outside", {-60, 0, 5}, {200, 1, 1}, true},
+  };
+  for (const Case& c : cases) y.Mesh(c.name, PrimitiveShape::Box, c.at, c.size).castShadows = false;
+  y.Build();
+  int drawn = 0;
+  for (const Case& c : cases) {
+    bool found = false;
+    for (const render::MeshDraw& m : y.list.meshes) found |= glm::length(Vec3(m.model[3]) - c.at) < 1e-3f;
+    EXPECT_EQ(found, c.drawn) << c.name;
+    drawn += c.drawn ? 1 : 0;
+  }
+  EXPECT_EQ(y.list.meshes.size(), static_cast<std::size_t>(drawn));
+  EXPECT_EQ(y.list.meshesCulled, std::size(cases) - static_cast<std::size_t>(drawn));
+
+  // A small item hanging just above the view over the floor the camera looks down at.
+  Yard top;
+  GameObject& cam = *top.world.FindObject("Main Camera");
+  cam.transform().SetPosition({0, 6, -6});
+  cam.transform().LookAt({0, 0, 0});
+  cam.GetComponent<Camera>()->fieldOfView = 40.0f;
+  GameObject& item = top.world.CreateObject("Item");
+  item.AddComponent<Camera>()->SetEnabled(false);  // behaviour: it casts a shadow of its own
+  item.transform().SetPosition({0, 9, 0});
+  top.Mesh("soap", PrimitiveShape::Box, Vec3(0), Vec3(0.3f), &item.transform());
+  top.builder.groundHeight = 0.0f;
+  top.Build();
+  EXPECT_TRUE(top.list.meshes.empty());
+  EXPECT_EQ(top.list.meshesCulled, 1u);
+  // Nine units up fades a shadow away entirely, so bring it down to where its blob shows.
+  item.transform().SetPosition({0, 2.4f, 2.0f});
+  cam.transform().SetPosition({0, 1, -6});
+  cam.transform().LookAt({0, 0, 2});
+  cam.GetComponent<Camera>()->fieldOfView = 10.0f;
+  top.Build();
+  EXPECT_TRUE(top.list.meshes.empty());
+  EXPECT_EQ(top.list.shadows.size(), 1u);
+}
+
+// Faces that look at the camera must come out counter-clockwise on the screen (OpenGL's front faces),
+// so back faces can be culled; a mirrored instance is flagged so the renderer flips its front face.
+TEST(SceneDrawBuilder, FrontFacesWindCounterClockwiseOnScreenAndMirrorsAreFlagged) {
+  Yard y;
+  // From a little above, so the flat plane is seen too; the twice-mirrored one is upside down and
+  // hangs above the camera so that its plane's face is seen from below.
+  GameObject& cam = *y.world.FindObject("Main Camera");
+  cam.transform().SetPosition({0, 3, -10});
+  cam.transform().LookAt({0, 0, 0});
+  y.Mesh("plain", PrimitiveShape::Box, {-2, 0, 0}, Vec3(1));
+  y.Mesh("mirrored", PrimitiveShape::Box, {2, 0, 0}, {-1, 1, 1});
+  y.Mesh("twice mirrored", PrimitiveShape::Box, {0, 5, 0}, {-1, -1, 1});
+  y.Build();
+  ASSERT_EQ(y.list.meshes.size(), 3u);
+  EXPECT_FALSE(y.list.meshes[0].mirrored);
+  EXPECT_TRUE(y.list.meshes[1].mirrored);
+  EXPECT_FALSE(y.list.meshes[2].mirrored);
+
+  const Mat4 viewProj = y.list.projection * y.list.view;
+  for (render::Shape shape : {render::Shape::Box, render::Shape::Sphere, render::Shape::Cylinder, render::Shape::Plane,
+                              render::Shape::Cone, render::Shape::Wedge}) {
+    const render::MeshData mesh = render::BuildPrimitive(shape);
+    for (const render::MeshDraw& m : y.list.meshes) {
+      int front = 0, wrong = 0;
+      for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+        Vec3 world[3];
+        Vec2 screen[3];
+        Vec3 normal(0.0f);
+        for (int k = 0; k < 3; ++k) {
+          const render::MeshVertex& v = mesh.vertices[mesh.indices[i + k]];
+          world[k] = Vec3(m.model * Vec4(v.position, 1.0f));
+          normal += glm::transpose(glm::inverse(glm::mat3(m.model))) * v.normal;
+          const Vec4 clip = viewProj * Vec4(world[k], 1.0f);
+          screen[k] = Vec2(clip) / clip.w;
+        }
+        const Vec3 toCamera = y.list.cameraPosition - (world[0] + world[1] + world[2]) / 3.0f;
+        if (glm::dot(glm::normalize(normal), glm::normalize(toCamera)) < 0.1f) continue;  // edge-on or away
+        const Vec2 e1 = screen[1] - screen[0], e2 = screen[2] - screen[0];
+        const float area = e1.x * e2.y - e1.y * e2.x;
+        if (std::abs(area) < 1e-9f) continue;
+        ++front;
+        if ((area > 0.0f) == m.mirrored) ++wrong;  // a mirrored one winds clockwise: the renderer flips it
+      }
+      EXPECT_GT(front, 0) << static_cast<int>(shape);
+      EXPECT_EQ(wrong, 0) << "shape " << static_cast<int>(shape) << (m.mirrored ? " mirrored" : "");
+    }
+  }
+}
+
 TEST(SceneDrawBuilder, BlendShapeWeightWidensTheBody) {
   Yard y;
   GameObject& g = y.world.CreateObject("Prisoner");
@@ -159,6 +266,13 @@ TEST(SceneDrawBuilder, WorldLabelsAndBarsProjectWhereTheCameraSeesThem) {
   GameObject& behind = y.world.CreateObject("Behind the camera");
   behind.transform().SetPosition({0, 0, -20});
   behind.AddComponent<WorldText>()->text = "never";
+  // In front of the camera but two screens to the side: too far off to show or to push a label.
+  for (float x : {-45.0f, 45.0f}) {
+    GameObject& far = y.world.CreateObject("Far off to the side");
+    far.transform().SetPosition({x, 0, 0});
+    far.AddComponent<WorldText>()->text = "far";
+    far.AddComponent<WorldBar>()->size = {2.0f, 0.5f};
+  }
   GameObject& bar = y.world.CreateObject("Bar");
   bar.transform().SetPosition({5, 0, 0});
   auto* wb = bar.AddComponent<WorldBar>();

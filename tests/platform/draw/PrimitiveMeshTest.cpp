@@ -1,7 +1,7 @@
 // The built-in meshes: closed where they should be, facing outward, filling the unit cube.
 #include <gtest/gtest.h>
 
-#include "platform/render/PrimitiveMesh.h"
+#include "platform/draw/PrimitiveMesh.h"
 
 namespace cb::render {
 namespace {
@@ -31,13 +31,14 @@ TEST(PrimitiveMesh, EveryShapeFillsTheUnitCubeWithOutwardTriangles) {
       EXPECT_NEAR(hi[k], c.extent[k], 1e-4f) << c.what << " axis " << k;
       EXPECT_NEAR(lo[k], -c.extent[k], 1e-4f) << c.what << " axis " << k;
     }
-    // Each non-degenerate triangle winds counter-clockwise seen from the side its normals face.
+    // Each non-degenerate triangle winds counter-clockwise seen from the side its normals face, in the
+    // world's left-handed axes: there the usual cross product of its edges points inward.
     int wrong = 0;
     for (std::size_t i = 0; i < m.indices.size(); i += 3) {
       const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &d = m.vertices[m.indices[i + 2]];
       const Vec3 face = glm::cross(b.position - a.position, d.position - a.position);
       if (glm::length(face) < 1e-7f) continue;  // at a pole
-      if (glm::dot(face, a.normal + b.normal + d.normal) <= 0.0f) ++wrong;
+      if (glm::dot(face, a.normal + b.normal + d.normal) >= 0.0f) ++wrong;
     }
     EXPECT_EQ(wrong, 0) << c.what;
   }

@@ -1,4 +1,4 @@
-#include "platform/render/PrimitiveMesh.h"
+#include "platform/draw/PrimitiveMesh.h"
 
 #include <cmath>
 
@@ -8,10 +8,14 @@ namespace {
 constexpr int SEGMENTS = 24;  // around the vertical axis
 constexpr int RINGS = 12;     // pole to pole of a sphere
 
+// Triangles wind counter-clockwise seen from outside in the world's left-handed axes (+X right, +Y up,
+// +Z forward), which the camera keeps: front faces come out counter-clockwise on the screen, as
+// OpenGL expects, so back faces can be culled.
+
 void AddQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
   const auto base = static_cast<std::uint32_t>(m.vertices.size());
   for (const Vec3& p : {a, b, c, d}) m.vertices.push_back({p, n});
-  for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+  for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) m.indices.push_back(base + i);
 }
 
 void Box(MeshData& m) {
@@ -45,7 +49,7 @@ void Lathe(MeshData& m, const std::vector<ProfilePoint>& profile) {
     for (std::uint32_t s = 0; s < SEGMENTS; ++s) {
       // Profile runs from top to bottom; wind so the outside faces out.
       const std::uint32_t a = base + i * row + s, b = a + 1, c = a + row, d = c + 1;
-      for (std::uint32_t k : {a, c, b, b, c, d}) m.indices.push_back(k);
+      for (std::uint32_t k : {a, b, c, b, d, c}) m.indices.push_back(k);
     }
 }
 
@@ -60,9 +64,9 @@ void Disc(MeshData& m, float y, float r, bool up) {
   for (std::uint32_t s = 0; s < SEGMENTS; ++s) {
     const std::uint32_t a = centre + 1 + s, b = a + 1;
     if (up) {
-      for (std::uint32_t k : {centre, a, b}) m.indices.push_back(k);
-    } else {
       for (std::uint32_t k : {centre, b, a}) m.indices.push_back(k);
+    } else {
+      for (std::uint32_t k : {centre, a, b}) m.indices.push_back(k);
     }
   }
 }
@@ -112,7 +116,7 @@ MeshData BuildPrimitive(Shape shape) {
       const auto base = static_cast<std::uint32_t>(m.vertices.size());
       const Vec3 up(0.0f, 1.0f, 0.0f);
       for (const Vec3& p : {Vec3(0.0f, 0.0f, -0.5f), Vec3(-0.5f, 0.0f, 0.5f), Vec3(0.5f, 0.0f, 0.5f)}) m.vertices.push_back({p, up});
-      for (std::uint32_t i : {0u, 1u, 2u}) m.indices.push_back(base + i);
+      for (std::uint32_t i : {0u, 2u, 1u}) m.indices.push_back(base + i);
       break;
     }
     case Shape::Count:

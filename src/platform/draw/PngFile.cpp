@@ -1,4 +1,4 @@
-#include "platform/render/PngFile.h"
+#include "platform/draw/PngFile.h"
 
 #include <stb_image_write.h>
 

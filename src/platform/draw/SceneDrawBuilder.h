@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/render/DrawList.h"
+#include "platform/draw/DrawList.h"
 #include "platform/scene/Ref.h"
 
 namespace cb {
@@ -27,6 +27,7 @@ class SceneDrawBuilder {
   void Build(World& world, DrawList& out, const Font* font = nullptr);
 
   float groundHeight = 0.0f;  // world y of the floor the blob shadows lie on
+  bool cullOutsideView = true;  // leave out renderers the camera cannot see (off: list them all, to compare)
 
  private:
   struct View {
@@ -35,7 +36,10 @@ class SceneDrawBuilder {
     Vec2 screen{1.0f};
     float pixelsPerUnitAtOne = 1.0f;  // screen pixels of one world unit seen one unit away
     float nearPlane = 0.1f;
+    Vec4 planes[6];  // the view's sides, normals inward: dot(xyz, p) + w >= 0 inside
   };
+  // True when a world box (centre and half size) lies wholly outside the view.
+  bool Outside(const Vec3& center, const Vec3& half) const;
   // Screen pixels, NDC depth and pixels per world unit at a world point; false behind the camera.
   bool Project(const Vec3& world, Vec2& screen, float& depth, float& pixelsPerUnit) const;
   void AddMesh(DrawList& out, const MeshRenderer& r);

@@ -1,4 +1,4 @@
-#include "platform/render/SceneDrawBuilder.h"
+#include "platform/draw/SceneDrawBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,11 +48,41 @@ bool SceneDrawBuilder::Project(const Vec3& p, Vec2& screen, float& depth, float&
   return depth < 1.0f;
 }
 
+namespace {
+
+// Centre and half size of the world box around the unit cube through m, which holds every primitive.
+void BoundsOf(const Mat4& m, Vec3& center, Vec3& half) {
+  for (int i = 0; i < 3; ++i) half[i] = 0.5f * (std::abs(m[0][i]) + std::abs(m[1][i]) + std::abs(m[2][i]));
+  center = Vec3(m[3]);
+}
+
+}  // namespace
+
+bool SceneDrawBuilder::Outside(const Vec3& c, const Vec3& half) const {
+  for (const Vec4& p : view_.planes) {
+    const float reach = half.x * std::abs(p.x) + half.y * std::abs(p.y) + half.z * std::abs(p.z);
+    if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -reach) return true;
+  }
+  return false;
+}
+
 void SceneDrawBuilder::AddMesh(DrawList& out, const MeshRenderer& r) {
   const Mat4 m = r.worldMatrix();
   const Shape shape = ShapeOf(r.shape);
+  Vec3 c, half;
+  BoundsOf(m, c, half);
+  const bool shadow = r.castShadows && shape != Shape::Plane;
+  if (cullOutsideView && Outside(c, half)) {
+    ++out.meshesCulled;
+    // Out of sight, but its blob shadow on the floor below may not be.
+    const float low = std::min(c.y - half.y, groundHeight), high = c.y + half.y;
+    if (shadow && !Outside(Vec3(c.x, 0.5f * (low + high), c.z), Vec3(half.x, 0.5f * (high - low), half.z))) PoolShadow(r, m);
+    return;
+  }
+  // An odd number of negative scales turns the mesh inside out: its faces wind the other way.
+  const bool mirrored = glm::determinant(glm::mat3(m)) < 0.0f;
   if (shape != Shape::Capsule) {
-    out.meshes.push_back({m, r.color, shape});
+    out.meshes.push_back({m, r.color, shape, mirrored});
   } else {
     // Round ends whatever the stretch: a cylinder between two spheres as wide as the capsule.
     const Vec3 axisX(m[0]), axisY(m[1]), axisZ(m[2]);
@@ -60,27 +90,25 @@ void SceneDrawBuilder::AddMesh(DrawList& out, const MeshRenderer& r) {
     if (sx <= 0.0f || sy <= 0.0f || sz <= 0.0f) return;
     const float d = std::min(sx, sz);
     if (sy <= d) {
-      out.meshes.push_back({m, r.color, Shape::Sphere});
+      out.meshes.push_back({m, r.color, Shape::Sphere, mirrored});
     } else {
       Mat4 unit = m;  // rotation and position only
       unit[0] = Vec4(axisX / sx, 0.0f);
       unit[1] = Vec4(axisY / sy, 0.0f);
       unit[2] = Vec4(axisZ / sz, 0.0f);
       const float body = sy - d;
-      out.meshes.push_back({glm::scale(unit, Vec3(sx, body, sz)), r.color, Shape::Cylinder});
+      out.meshes.push_back({glm::scale(unit, Vec3(sx, body, sz)), r.color, Shape::Cylinder, mirrored});
       for (float end : {-0.5f, 0.5f})
-        out.meshes.push_back(
-            {glm::scale(glm::translate(unit, Vec3(0.0f, end * body, 0.0f)), Vec3(sx, d, sz)), r.color, Shape::Sphere});
+        out.meshes.push_back({glm::scale(glm::translate(unit, Vec3(0.0f, end * body, 0.0f)), Vec3(sx, d, sz)), r.color,
+                              Shape::Sphere, mirrored});
     }
   }
-  if (r.castShadows && shape != Shape::Plane) PoolShadow(r, m);
+  if (shadow) PoolShadow(r, m);
 }
 
 void SceneDrawBuilder::PoolShadow(const MeshRenderer& r, const Mat4& m) {
-  // World bounds of the unit cube through m.
-  Vec3 half(0.0f);
-  for (int i = 0; i < 3; ++i) half[i] = 0.5f * (std::abs(m[0][i]) + std::abs(m[1][i]) + std::abs(m[2][i]));
-  const Vec3 c(m[3]);
+  Vec3 c, half;
+  BoundsOf(m, c, half);
   const GameObject* owner = &r.shadowOwner();
   // Parts of one thing are listed together: look back a little way for its pool.
   const std::size_t n = groups_.size();
@@ -167,6 +195,14 @@ void SceneDrawBuilder::Build(World& world, DrawList& out, const Font* font) {
     view_.screen = out.screenSize;
     view_.nearPlane = cam->nearClipPlane;
     view_.pixelsPerUnitAtOne = out.screenSize.y / (2.0f * std::tan(cam->fieldOfView * math::DEG2RAD * 0.5f));
+    // The sides of the view from the rows of view-projection: left, right, bottom, top, near, far.
+    const Mat4 t = glm::transpose(view_.viewProj);
+    view_.planes[0] = t[3] + t[0];
+    view_.planes[1] = t[3] - t[0];
+    view_.planes[2] = t[3] + t[1];
+    view_.planes[3] = t[3] - t[1];
+    view_.planes[4] = t[3] + t[2];
+    view_.planes[5] = t[3] - t[2];
   }
 
   // 2. The light: the first directional one; ambient stays the list's default.

@@ -1,8 +1,8 @@
-#include "platform/render/OverlayBatch.h"
+#include "platform/draw/OverlayBatch.h"
 
 #include <algorithm>
 
-#include "platform/render/Font.h"
+#include "platform/draw/Font.h"
 
 namespace cb::render {
 

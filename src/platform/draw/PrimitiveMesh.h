@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/render/DrawList.h"
+#include "platform/draw/DrawList.h"
 
 namespace cb::render {
 

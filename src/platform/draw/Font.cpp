@@ -1,4 +1,4 @@
-#include "platform/render/Font.h"
+#include "platform/draw/Font.h"
 
 #include <stb_truetype.h>  // baking and metrics
 

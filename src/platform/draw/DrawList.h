@@ -17,6 +17,7 @@ struct MeshDraw {
   Mat4 model{1.0f};
   Color color{1.0f};
   Shape shape = Shape::Box;
+  bool mirrored = false;  // the model matrix turns the mesh inside out (an odd number of negative scales)
 };
 
 // A soft round darkening of the floor under a character or an item.
@@ -78,6 +79,7 @@ struct DrawList {
   Color clearColor{0.62f, 0.78f, 0.90f, 1.0f};
   Vec2 screenSize{540.0f, 960.0f};
   bool hasCamera = false;
+  std::uint32_t meshesCulled = 0;  // renderers left out because the camera cannot see them
 
   std::vector<MeshDraw> meshes;
   std::vector<ShadowDraw> shadows;

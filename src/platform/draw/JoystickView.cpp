@@ -1,8 +1,8 @@
-#include "platform/render/JoystickView.h"
+#include "platform/draw/JoystickView.h"
 
 #include <algorithm>
 
-#include "platform/render/DrawList.h"
+#include "platform/draw/DrawList.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UISystem.h"
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/Font.h"
-#include "platform/render/SceneDrawBuilder.h"
+#include "platform/draw/Font.h"
+#include "platform/draw/SceneDrawBuilder.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIButton.h"
@@ -99,6 +99,12 @@ constexpr float BEHIND_PLAYER_ALPHA = 0.25f;  // a label behind the player shows
 constexpr float LABEL_GAP = 2.0f;             // pixels between labels stacked over one another
 constexpr int MAX_STACKING_PASSES = 8;         // a label climbs over at most this many others
 
+// A label whose point is more than a screen away from the screen can neither show nor push a label
+// that shows: it is left out before its text is laid out or stacked (stacking compares every pair).
+bool FarOffScreen(const Vec2& at, const Vec2& screen) {
+  return at.x < -screen.x || at.x > 2.0f * screen.x || at.y < -screen.y || at.y > 2.0f * screen.y;
+}
+
 }  // namespace
 
 void SceneDrawBuilder::AddHud(World& world, DrawList& out, const Font* font, const Camera* cam) {
@@ -113,7 +119,7 @@ void SceneDrawBuilder::AddHud(World& world, DrawList& out, const Font* font, con
       const Mat4 m = bar->worldMatrix(cam);
       Vec2 at;
       float depth = 0.0f, ppu = 0.0f;
-      if (!Project(Vec3(m[3]), at, depth, ppu)) continue;
+      if (!Project(Vec3(m[3]), at, depth, ppu) || FarOffScreen(at, view_.screen)) continue;
       const Vec2 half = Vec2(glm::length(Vec3(m[0])), glm::length(Vec3(m[1]))) * ppu * 0.5f;
       const float radius = half.y;
       labels_.push_back({false, static_cast<std::uint32_t>(out.worldQuads.size()), 1, at - half, at + half, depth});
@@ -144,7 +150,7 @@ void SceneDrawBuilder::AddHud(World& world, DrawList& out, const Font* font, con
         const Mat4 m = wt->worldMatrix(cam);
         Vec2 at;
         float depth = 0.0f, ppu = 0.0f;
-        if (!Project(Vec3(m[3]), at, depth, ppu)) continue;
+        if (!Project(Vec3(m[3]), at, depth, ppu) || FarOffScreen(at, view_.screen)) continue;
         const float px = wt->fontSize * glm::length(Vec3(m[1])) * ppu;
         if (px < 2.0f) continue;  // too far away to read
         TextDraw& t = out.AddText(out.worldTexts, wt->text);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/render/DrawList.h"
+#include "platform/draw/DrawList.h"
 
 namespace cb::render {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/render/DrawList.h"
-#include "platform/render/Font.h"
-#include "platform/render/OverlayBatch.h"
+#include "platform/draw/DrawList.h"
+#include "platform/draw/Font.h"
+#include "platform/draw/OverlayBatch.h"
 
 namespace cb::render {
 namespace {

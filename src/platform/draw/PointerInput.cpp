@@ -1,4 +1,4 @@
-#include "platform/render/PointerInput.h"
+#include "platform/draw/PointerInput.h"
 
 #include "platform/services/TouchInput.h"
 

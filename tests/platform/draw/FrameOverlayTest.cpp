@@ -1,8 +1,8 @@
 // The F3 overlay's text stays inside its own line buffer whatever the numbers.
 #include <gtest/gtest.h>
 
-#include "platform/render/DrawList.h"
-#include "platform/render/FrameOverlay.h"
+#include "platform/draw/DrawList.h"
+#include "platform/draw/FrameOverlay.h"
 
 namespace cb {
 namespace {

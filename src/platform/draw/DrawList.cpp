@@ -1,4 +1,4 @@
-#include "platform/render/DrawList.h"
+#include "platform/draw/DrawList.h"
 
 namespace cb::render {
 
@@ -21,6 +21,7 @@ void DrawList::Clear() {
   hudTexts.clear();
   text.clear();
   hasCamera = false;
+  meshesCulled = 0;
   nextOrder = 0;
 }
 

@@ -1,9 +1,9 @@
-#include "platform/render/FrameOverlay.h"
+#include "platform/draw/FrameOverlay.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/render/DrawList.h"
+#include "platform/draw/DrawList.h"
 
 namespace cb::render {
 

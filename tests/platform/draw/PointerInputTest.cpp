@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/data/InputScript.h"
-#include "platform/render/DrawList.h"
-#include "platform/render/JoystickView.h"
-#include "platform/render/PointerInput.h"
+#include "platform/draw/DrawList.h"
+#include "platform/draw/JoystickView.h"
+#include "platform/draw/PointerInput.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
