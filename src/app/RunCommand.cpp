@@ -196,6 +196,11 @@ int RunCommand(int argc, char** argv) {
     SaveStore save = OpenSaveStore(o.save);
     if (!save.persistent() && !save.readOnly) return 2;
     world.SetStore(std::move(save.store));
+    // The player's settings live beside the save, as under `play`.
+    auto settings = std::make_unique<SettingsFile>(SettingsFile::PathBeside(o.save));
+    std::string error;
+    if (!settings->Load(error)) std::fprintf(stderr, "cellblock run: %s\n", error.c_str());
+    world.SetSettings(std::move(settings));
   }
   for (const Store::Entry& e : fill) {
     if (e.isInt) world.store().SetInt(e.key, e.intValue);
@@ -213,6 +218,8 @@ int RunCommand(int argc, char** argv) {
   FrameTimes frameMs;  // fixed room however many frames
   InputScriptPlayer player(script);
   std::vector<std::string> screenshots;  // headless: noted and ignored
+  std::vector<bool> background;          // the script's app events
+  background.reserve(4);
   std::unique_ptr<Autopilot> pilot;
   if (o.autopilot) pilot = std::make_unique<Autopilot>(world, o.seed);
   std::unique_ptr<InvariantChecks> checks;
@@ -220,7 +227,9 @@ int RunCommand(int argc, char** argv) {
   double rideEnded = -1.0;
   long ran = 0;
   for (long f = 0; f < frames; ++f, ran = f) {
-    player.Pump(world.time().unscaledTime + dt, world.touch(), &screenshots);
+    player.Pump(world.time().unscaledTime + dt, world.touch(), &screenshots, &background);
+    for (const bool away : background) world.SetApplicationPaused(away);  // as `play` does for its window
+    background.clear();
     if (pilot) {
       pilot->Pump();
       if (pilot->reachedNextWorld()) {
