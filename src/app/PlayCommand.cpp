@@ -2,6 +2,8 @@
 // on the real frame time (capped), and the renderer draws the scene and the HUD every frame.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include "app/GameTypes.h"
 #include "app/PlayWorld.h"
 #include "app/ResetPrompt.h"
+#include "autopilot/Autopilot.h"
 #include "platform/core/Log.h"
 #include "platform/data/InputScript.h"
 #include "platform/draw/DrawList.h"
@@ -31,9 +34,12 @@
 #include "platform/draw/PngFile.h"
 #include "platform/draw/PointerInput.h"
 #include "platform/draw/SceneDrawBuilder.h"
+#include "platform/render/MixerAudio.h"
 #include "platform/render/SdlHaptics.h"
 #include "platform/render/Window.h"
 #include "platform/scene/World.h"
+#include "platform/ui/WorldText.h"
+#include "platform/visual/Camera.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 
@@ -54,11 +60,14 @@ struct PlayOptions {
   std::string input;
   std::string screenshot;
   long long frames = 0;
+  double seconds = 0.0;  // > 0: quit after this long (real time)
   std::vector<int> window{540, 960};
   std::vector<int> scriptScreen{1080, 1920};  // the screen an input script's pixels refer to
   bool fullscreen = false;
   float renderScale = 1.0f;  // the 3D scene's resolution as a fraction of the window's
   bool stats = false;  // start with the frame-time overlay shown (F3 toggles it)
+  bool autopilot = false;  // the autopilot's finger plays
+  bool map = false;        // the whole world seen from straight above
   LogOptions log;
 };
 
@@ -82,7 +91,13 @@ int ParseOptions(int argc, char** argv, PlayOptions& o) {
       ->expected(2)
       ->transform(WholeNumber(64, 8192))
       ->type_name("W H");
+  cmd.add_option("--seconds", o.seconds, "Quit after this many seconds of play (above 0, at most 1000000)")
+      ->check(RealNumber(1e-6, 1e6))
+      ->type_name("T")
+      ->excludes(shot);
   cmd.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
+  cmd.add_flag("--autopilot", o.autopilot, "Let the autopilot play through the touch input (the mouse still works); its timeline is printed at the end");
+  cmd.add_flag("--map", o.map, "Show the whole world from straight above, its labels on it (the game plays on beneath)");
   cmd.add_option("--render-scale", o.renderScale,
                  "Draw the 3D scene at this fraction of the window's resolution and scale it up, the HUD staying "
                  "sharp: 0.5 on a high-density screen draws a quarter of the pixels (default 1; 0.25 to 1)")
@@ -117,6 +132,21 @@ bool HandleResetOption(render::Window& window, render::GlRenderer& renderer, con
   if (WipeProgress(store, error)) Log::Info("the saved progress was wiped: a new game starts");
   else Log::Error(error);
   return true;
+}
+
+// --map: the main camera hangs high over the middle of the world and looks straight down, +Z (north) up
+// the screen, far enough to take in every wing from the south wall to the loading bay.
+void ShowMap(World& world, bool first) {
+  // The world's own labels, drawn larger so they read from up there.
+  if (first) world.ForEachObjectOfType<WorldText>([](const WorldText& t) { const_cast<WorldText&>(t).worldUnitsPerPoint *= 2.5f; });
+  constexpr float CENTRE_X = 0.0f, CENTRE_Z = 20.0f, HALF_WIDTH = 28.0f, HALF_DEPTH = 34.0f, FOV = 50.0f;
+  Camera* cam = Camera::main(world);
+  if (!cam) return;
+  const float halfTan = std::tan(glm::radians(FOV * 0.5f));
+  const float height = std::max(HALF_DEPTH, HALF_WIDTH / std::max(0.1f, cam->aspect())) / halfTan;
+  cam->SetFieldOfView(FOV);
+  cam->farClipPlane = std::max(cam->farClipPlane, height * 2.0f);
+  cam->transform().SetPositionAndRotation(Vec3(CENTRE_X, height, CENTRE_Z), math::Euler(90.0f, 0.0f, 0.0f));
 }
 
 // Milliseconds since the process began (from the kernel's start time, to 10 ms), or -1 where unknown.
@@ -165,13 +195,24 @@ int PlayCommand(int argc, char** argv) {
   config.seed = opt.seed;
   if (opt.fresh) {
     config.store = std::make_unique<MemoryStore>();
+    config.settings = std::make_unique<SettingsFile>();  // --fresh keeps nothing, settings included
   } else {
     // A problem is told once: in the terminal by the store, in the window on the start panel.
     SaveStore save = OpenSaveStore(savePath);
     if (save.inUse) return 2;  // another copy plays on this save; it said so in one line
     config.store = std::move(save.store);
+    // The settings sit beside the save, apart from the progress a world change or "start over" wipes.
+    config.settings = std::make_unique<SettingsFile>(SettingsFile::PathBeside(savePath));
+    std::string settingsError;
+    if (!config.settings->Load(settingsError)) std::fprintf(stderr, "cellblock play: %s\n", settingsError.c_str());
   }
   config.haptics = std::make_unique<render::SdlHaptics>();
+  {
+    auto audio = std::make_unique<render::MixerAudio>();
+    // Said once; the game goes on without sound.
+    if (!audio->open()) std::fprintf(stderr, "cellblock play: %s; playing without sound\n", audio->error().c_str());
+    config.audio = std::move(audio);
+  }
   config.dataRoot = opt.data.empty() ? DefaultDataFolder() : opt.data;
   World world(std::move(config));
 
@@ -221,8 +262,12 @@ int PlayCommand(int argc, char** argv) {
     return 2;
   }
   InputScriptPlayer input(script);
+  std::unique_ptr<Autopilot> pilot;
+  if (opt.autopilot) pilot = std::make_unique<Autopilot>(world, opt.seed);
   std::vector<std::string> shots;
   shots.reserve(8);
+  std::vector<bool> appEvents;
+  appEvents.reserve(4);
 
   render::PointerInput pointer(world.touch());
   render::SceneDrawBuilder builder;
@@ -238,11 +283,19 @@ int PlayCommand(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();
   int status = 0;
+  int swapRate = 60;  // the frame rate the swap interval is set for
   for (int frame = 0;; ++frame) {
     const Clock::time_point frameStart = Clock::now();
     const render::WindowEvents ev = window.Poll(pointer);
     if (ev.quit) break;
+    if (opt.seconds > 0.0 && world.time().unscaledTime >= opt.seconds) break;
     if (ev.toggleOverlay) overlay.visible = !overlay.visible;
+    // Losing the focus or being minimised is going to the background: the game saves and pauses, the
+    // sound holds. Screenshot runs ignore it, so they stay repeatable.
+    if (!capture && (ev.background || ev.foreground)) {
+      world.audio().SetSuspended(ev.background);
+      world.SetApplicationPaused(ev.background);
+    }
     // A minimised window has no pixels: keep the last screen size so cameras and the HUD stay sound.
     const Vec2 drawn = window.drawableSize();
     if (drawn.x >= 1.0f && drawn.y >= 1.0f) world.touch().SetScreenSize(drawn);
@@ -254,8 +307,17 @@ int PlayCommand(int argc, char** argv) {
     const float dt = capture ? fixedDt : std::min(real, MAX_FRAME_SECONDS);
     // The script's pixels scaled from the screen it was written for to the window's drawable.
     input.SetScale(size / Vec2(static_cast<float>(opt.scriptScreen[0]), static_cast<float>(opt.scriptScreen[1])));
-    input.Pump(world.time().unscaledTime + dt, world.touch(), &shots);
+    input.Pump(world.time().unscaledTime + dt, world.touch(), &shots, &appEvents);
+    // A script's app events act as the window's own would, in screenshot runs too.
+    for (const bool away : appEvents) {
+      world.audio().SetSuspended(away);
+      world.SetApplicationPaused(away);
+    }
+    appEvents.clear();
+    if (pilot) pilot->Pump();
     world.Step(dt);
+
+    if (opt.map) ShowMap(world, frame == 0);
 
     const Clock::time_point buildStart = Clock::now();
     builder.Build(world, list, &font);
@@ -282,6 +344,11 @@ int PlayCommand(int argc, char** argv) {
     shots.clear();
     if (lastFrame) break;
 
+    // The battery saver's 30 frames a second: every second refresh with vsync, else the limiter.
+    if (world.time().targetFrameRate != swapRate) {
+      swapRate = world.time().targetFrameRate;
+      window.SetSwapInterval(swapRate > 0 && swapRate <= 30 ? 2 : 1);
+    }
     // Frame limiter when vsync does not hold the frame (or is off).
     if (!capture) {
       const auto target = std::chrono::duration<double>(1.0 / std::max(1, world.time().targetFrameRate));
@@ -290,6 +357,10 @@ int PlayCommand(int argc, char** argv) {
     }
   }
   pointer.LiftAll();
+  if (pilot) {
+    std::printf("autopilot timeline (seed %llu):\n", static_cast<unsigned long long>(opt.seed));
+    pilot->timeline().Print(stdout);
+  }
   return status;
 }
 

@@ -5,6 +5,7 @@
 
 #include "characters/PrisonsP.h"
 #include "flow/GameManager.h"
+#include "flow/GameSounds.h"
 #include "flow/SavedProgress.h"
 #include "items/Items.h"
 #include "platform/physics/Collider.h"
@@ -31,6 +32,7 @@ void PrisonPuncher::Reflect(TypeBuilder<PrisonPuncher>& t) {
       .Field("v_TurnSmoothness", &PrisonPuncher::v_TurnSmoothness)
       .Field("v_hangoutDuration", &PrisonPuncher::v_hangoutDuration)
       .Field("PrixCount", &PrisonPuncher::PrixCount)
+      .Field("OnHired", &PrisonPuncher::OnHired)
       .Field("triggerArea", &PrisonPuncher::triggerArea)
       .Field("stateGFX", &PrisonPuncher::stateGFX)
       .Field("detectRaduis", &PrisonPuncher::detectRaduis)
@@ -112,6 +114,7 @@ void PrisonPuncher::OnBoughtArrival() {
   if (currentPaid > 0) return;
   Bought();
   GameManager::VIB_Success_Instance();
+  OnHired.Invoke();
 }
 
 void PrisonPuncher::Bought() {
@@ -234,6 +237,7 @@ void PrisonPuncher::OnDoPunch(int count) {
   if (!prisoner) return;
   const int hits = count == 0 ? 1 : count;
   for (int i = 0; i < hits; ++i) prisoner->GetPuniched(Strongnes);
+  sounds::Play(world(), Sfx::Punch, 0.6f);  // a hired fighter's punches, a little quieter than the player's
 }
 
 void PrisonPuncher::OnReLeaved(Entitie* entitie) {
