@@ -2,9 +2,9 @@
 // the zone's focus point and may switch the framing preset.
 #pragma once
 
+#include "game/TriggerArea.h"
 #include "platform/core/Event.h"
 #include "platform/scene/ActionList.h"
-#include "player/TriggerArea.h"
 
 namespace cb {
 

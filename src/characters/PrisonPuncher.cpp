@@ -5,15 +5,15 @@
 
 #include "characters/PrisonsP.h"
 #include "flow/GameManager.h"
-#include "flow/SavedProgress.h"
-#include "items/Items.h"
+#include "game/AnimationEventRelay.h"
+#include "game/Items.h"
+#include "game/SavedProgress.h"
+#include "game/TriggerArea.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UIText.h"
-#include "player/AnimationEventRelay.h"
 #include "player/Player.h"
-#include "player/TriggerArea.h"
 #include "stations/PaymentLoop.h"
 
 namespace cb {

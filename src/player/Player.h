@@ -7,12 +7,12 @@
 //   PlayerDig.cpp      hammer and digging
 #pragma once
 
+#include "game/Entitie.h"
+#include "game/Interfaces.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/scene/LayerMask.h"
 #include "platform/scene/SingleInstance.h"
-#include "player/Entitie.h"
-#include "player/Interfaces.h"
 #include "stations/UpgradeElement.h"
 
 namespace cb {

@@ -1,4 +1,4 @@
-#include "flow/SavedProgress.h"
+#include "game/SavedProgress.h"
 
 #include "platform/store/Store.h"
 

@@ -1,10 +1,10 @@
-#include "items/Items.h"
+#include "game/Items.h"
 
+#include "game/Interfaces.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/visual/Camera.h"
 #include "platform/visual/SpriteRenderer.h"
-#include "player/Interfaces.h"
 
 namespace cb {
 

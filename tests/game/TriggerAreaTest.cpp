@@ -1,14 +1,14 @@
 // Trigger zones, entity reactions and the animation event relay.
 #include <gtest/gtest.h>
 
+#include "game/AnimationEventRelay.h"
+#include "game/Entitie.h"
+#include "game/TriggerArea.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/World.h"
-#include "player/AnimationEventRelay.h"
-#include "player/Entitie.h"
-#include "player/TriggerArea.h"
 #include "support/Probe.h"
 
 namespace cb {

@@ -1,7 +1,7 @@
 // Per-object keys: the key scheme, the guard on ID and Save, and booleans read as true only for 1.
 #include <gtest/gtest.h>
 
-#include "flow/SavedProgress.h"
+#include "game/SavedProgress.h"
 #include "platform/store/MemoryStore.h"
 
 namespace cb {

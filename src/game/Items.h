@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "items/ItemGrid.h"
+#include "game/ItemGrid.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 

@@ -2,8 +2,8 @@
 // point of flying items and the reactions that stations, characters and yard objects override.
 #pragma once
 
+#include "game/Interfaces.h"
 #include "platform/scene/Component.h"
-#include "player/Interfaces.h"
 
 namespace cb {
 

@@ -1,4 +1,4 @@
-#include "player/TriggerArea.h"
+#include "game/TriggerArea.h"
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/TypeInfo.h"

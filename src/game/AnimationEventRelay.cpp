@@ -1,4 +1,4 @@
-#include "player/AnimationEventRelay.h"
+#include "game/AnimationEventRelay.h"
 
 #include <string>
 

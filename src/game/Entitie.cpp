@@ -1,6 +1,6 @@
-#include "player/Entitie.h"
+#include "game/Entitie.h"
 
-#include "items/Items.h"  // the argument type of Receiver
+#include "game/Items.h"  // the argument type of Receiver
 #include "platform/scene/TypeInfo.h"
 
 namespace cb {
