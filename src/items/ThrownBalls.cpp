@@ -1,4 +1,4 @@
-#include "basketball/ThrownBalls.h"
+#include "items/ThrownBalls.h"
 
 #include <algorithm>
 
