@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/GameManager.h"
+#include "flow/GameSounds.h"
 #include "game/Items.h"
 #include "game/TriggerArea.h"
 #include "platform/scene/TypeInfo.h"
@@ -54,6 +55,7 @@ void PrisonTrader::Update() {
 
 void PrisonTrader::OnTradeLanded() {
   OnPaidEvent.Invoke();
+  sounds::Play(world(), Sfx::Pay);
   OnPaid();
 }
 
