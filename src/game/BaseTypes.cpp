@@ -3,6 +3,7 @@
 #include "game/AnimationEventRelay.h"
 #include "game/Entitie.h"
 #include "game/Items.h"
+#include "game/PlayerCharacter.h"
 #include "game/TriggerArea.h"
 
 namespace cb {
@@ -13,6 +14,7 @@ void RegisterBaseTypes() {
   TriggerArea::StaticType();
   AnimationEventRelay::StaticType();
   Items::StaticType();
+  PlayerCharacter::StaticType();
 }
 
 }  // namespace cb
