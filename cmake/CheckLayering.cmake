@@ -9,13 +9,13 @@ if(NOT DEFINED SRC)
   message(FATAL_ERROR "CheckLayering: give -DSRC=<the src folder>")
 endif()
 get_filename_component(SRC "${SRC}" ABSOLUTE)
-set(game_folders game flow player items coins walls stations camera characters basketball)
+set(game_folders game flow player items coins walls stations camera characters basketball autopilot)
 list(JOIN game_folders "|" game_alternatives)
 # The game's folders from the bottom up. game/ holds what every folder shares; items/ the items, their
 # stack and their flights; camera/ the camera rig and guide arrow, which reach the player character and
 # the game's reset through game/. Folders that share a rank may still include each other: the player,
-# the flow and the folders whose rules they play are not yet apart.
-set(game_ranks "game" "items" "camera" "flow|player|coins|walls|stations|characters|basketball")
+# the flow and the folders whose rules they play are not yet apart. autopilot/ plays all of them.
+set(game_ranks "game" "items" "camera" "flow|player|coins|walls|stations|characters|basketball" "autopilot")
 
 # Rank of a folder of the game in game_ranks, -1 for any other folder.
 function(game_rank folder out)

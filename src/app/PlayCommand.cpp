@@ -2,6 +2,8 @@
 // on the real frame time (capped), and the renderer draws the scene and the HUD every frame.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include "app/GameTypes.h"
 #include "app/PlayWorld.h"
 #include "app/ResetPrompt.h"
+#include "autopilot/Autopilot.h"
 #include "platform/core/Log.h"
 #include "platform/data/InputScript.h"
 #include "platform/draw/DrawList.h"
@@ -35,6 +38,8 @@
 #include "platform/render/SdlHaptics.h"
 #include "platform/render/Window.h"
 #include "platform/scene/World.h"
+#include "platform/ui/WorldText.h"
+#include "platform/visual/Camera.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 
@@ -61,6 +66,8 @@ struct PlayOptions {
   bool fullscreen = false;
   float renderScale = 1.0f;  // the 3D scene's resolution as a fraction of the window's
   bool stats = false;  // start with the frame-time overlay shown (F3 toggles it)
+  bool autopilot = false;  // the autopilot's finger plays
+  bool map = false;        // the whole world seen from straight above
   LogOptions log;
 };
 
@@ -89,6 +96,8 @@ int ParseOptions(int argc, char** argv, PlayOptions& o) {
       ->type_name("T")
       ->excludes(shot);
   cmd.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
+  cmd.add_flag("--autopilot", o.autopilot, "Let the autopilot play through the touch input (the mouse still works); its timeline is printed at the end");
+  cmd.add_flag("--map", o.map, "Show the whole world from straight above, its labels on it (the game plays on beneath)");
   cmd.add_option("--render-scale", o.renderScale,
                  "Draw the 3D scene at this fraction of the window's resolution and scale it up, the HUD staying "
                  "sharp: 0.5 on a high-density screen draws a quarter of the pixels (default 1; 0.25 to 1)")
@@ -123,6 +132,21 @@ bool HandleResetOption(render::Window& window, render::GlRenderer& renderer, con
   if (WipeProgress(store, error)) Log::Info("the saved progress was wiped: a new game starts");
   else Log::Error(error);
   return true;
+}
+
+// --map: the main camera hangs high over the middle of the world and looks straight down, +Z (north) up
+// the screen, far enough to take in every wing from the south wall to the loading bay.
+void ShowMap(World& world, bool first) {
+  // The world's own labels, drawn larger so they read from up there.
+  if (first) world.ForEachObjectOfType<WorldText>([](const WorldText& t) { const_cast<WorldText&>(t).worldUnitsPerPoint *= 2.5f; });
+  constexpr float CENTRE_X = 0.0f, CENTRE_Z = 20.0f, HALF_WIDTH = 28.0f, HALF_DEPTH = 34.0f, FOV = 50.0f;
+  Camera* cam = Camera::main(world);
+  if (!cam) return;
+  const float halfTan = std::tan(glm::radians(FOV * 0.5f));
+  const float height = std::max(HALF_DEPTH, HALF_WIDTH / std::max(0.1f, cam->aspect())) / halfTan;
+  cam->SetFieldOfView(FOV);
+  cam->farClipPlane = std::max(cam->farClipPlane, height * 2.0f);
+  cam->transform().SetPositionAndRotation(Vec3(CENTRE_X, height, CENTRE_Z), math::Euler(90.0f, 0.0f, 0.0f));
 }
 
 // Milliseconds since the process began (from the kernel's start time, to 10 ms), or -1 where unknown.
@@ -238,6 +262,8 @@ int PlayCommand(int argc, char** argv) {
     return 2;
   }
   InputScriptPlayer input(script);
+  std::unique_ptr<Autopilot> pilot;
+  if (opt.autopilot) pilot = std::make_unique<Autopilot>(world, opt.seed);
   std::vector<std::string> shots;
   shots.reserve(8);
   std::vector<bool> appEvents;
@@ -288,7 +314,10 @@ int PlayCommand(int argc, char** argv) {
       world.SetApplicationPaused(away);
     }
     appEvents.clear();
+    if (pilot) pilot->Pump();
     world.Step(dt);
+
+    if (opt.map) ShowMap(world, frame == 0);
 
     const Clock::time_point buildStart = Clock::now();
     builder.Build(world, list, &font);
@@ -328,6 +357,10 @@ int PlayCommand(int argc, char** argv) {
     }
   }
   pointer.LiftAll();
+  if (pilot) {
+    std::printf("autopilot timeline (seed %llu):\n", static_cast<unsigned long long>(opt.seed));
+    pilot->timeline().Print(stdout);
+  }
   return status;
 }
 
