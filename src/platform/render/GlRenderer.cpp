@@ -1,8 +1,12 @@
 #include "platform/render/GlRenderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL2: OpenGL ES 3.0
+#else
 #define GL_GLEXT_PROTOTYPES 1  // Mesa's libGL exports the 3.3 core entry points directly
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <array>
 #include <cstring>
@@ -13,8 +17,15 @@
 namespace cb::render {
 namespace {
 
-const char* MESH_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+// The shaders are written once for both GLSL 3.30 core (desktop) and GLSL ES 3.00 (WebGL2, phones),
+// which also needs default precisions.
+#ifdef __EMSCRIPTEN__
+#define CB_GLSL_HEADER "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+#else
+#define CB_GLSL_HEADER "#version 330 core\n"
+#endif
+
+const char* MESH_VS = CB_GLSL_HEADER R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iM0;
 layout(location = 3) in vec4 iM1;
@@ -37,8 +48,7 @@ void main() {
 
 // Wrapped diffuse from one directional light, a sky/ground ambient, a faint rim so shapes separate
 // from the floor, and a little distance haze toward the sky colour.
-const char* MESH_FS = R"(#version 330 core
-in vec3 vNormal;
+const char* MESH_FS = CB_GLSL_HEADER R"(in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 uniform vec3 uToLight;
@@ -62,8 +72,7 @@ void main() {
 }
 )";
 
-const char* SHADOW_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* SHADOW_VS = CB_GLSL_HEADER R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aLocal;  // xy: -1..1 across the blob, z: strength
 uniform mat4 uViewProj;
 out vec3 vLocal;
@@ -73,8 +82,7 @@ void main() {
 }
 )";
 
-const char* SHADOW_FS = R"(#version 330 core
-in vec3 vLocal;
+const char* SHADOW_FS = CB_GLSL_HEADER R"(in vec3 vLocal;
 out vec4 oColor;
 void main() {
   float r = length(vLocal.xy);
@@ -83,8 +91,7 @@ void main() {
 }
 )";
 
-const char* OVERLAY_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* OVERLAY_VS = CB_GLSL_HEADER R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aShape;  // half width, half height, radius, fill
 layout(location = 3) in float aMode;
@@ -103,8 +110,7 @@ void main() {
 }
 )";
 
-const char* OVERLAY_FS = R"(#version 330 core
-in vec2 vUv;
+const char* OVERLAY_FS = CB_GLSL_HEADER R"(in vec2 vUv;
 in vec4 vShape;
 flat in int vMode;
 in vec4 vColor;
@@ -342,7 +348,11 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
   Gl& gl = *gl_;
   glViewport(0, 0, width, height);
   glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
+#ifdef __EMSCRIPTEN__
+  glClearDepthf(1.0f);
+#else
   glClearDepth(1.0);
+#endif
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const Mat4 viewProj = list.projection * list.view;
 

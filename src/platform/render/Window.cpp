@@ -23,6 +23,10 @@ Window::Window() = default;
 Window::~Window() = default;
 
 bool Window::DisplayAvailable(std::string& why) {
+#ifdef __EMSCRIPTEN__
+  why.clear();
+  return true;  // the page's canvas
+#else
   // Asked for a driver by name: trust it (SDL_VIDEODRIVER=offscreen draws without a screen).
   const char* forced = std::getenv("SDL_VIDEODRIVER");
   const bool named = forced && *forced;
@@ -41,6 +45,7 @@ bool Window::DisplayAvailable(std::string& why) {
   if (!ok) why = std::string("no video display (SDL driver ") + (driver ? driver : "none") + ")";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return ok;
+#endif
 }
 
 bool Window::Open(const WindowConfig& config, std::string& error) {
@@ -52,9 +57,16 @@ bool Window::Open(const WindowConfig& config, std::string& error) {
     error = std::string("cannot start video: ") + SDL_GetError();
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // WebGL2, which is OpenGL ES 3.0. The canvas follows the page's size (the page sets it in CSS).
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
