@@ -1,8 +1,10 @@
 // `cellblock play`: the game in a window. Mouse and touch become the engine's fingers, the world steps
-// on the real frame time (capped), and the renderer draws the scene and the HUD every frame.
+// on the real frame time (capped), and the renderer draws the scene and the HUD every frame. In a
+// browser the page's animation frames drive the same frame (app/web/).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,11 +32,19 @@
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 
+#ifdef __EMSCRIPTEN__
+#include "app/web/WebPage.h"
+#endif
+
 namespace cb::app {
 namespace {
 
 constexpr float MAX_FRAME_SECONDS = 0.1f;  // a stall counts as at most this, so bodies do not tunnel
+#ifdef __EMSCRIPTEN__
+constexpr const char* FONT_PATH = "/fonts/DejaVuSans.ttf";  // packed with the page's data
+#else
 constexpr const char* FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+#endif
 
 struct PlayOptions {
   int world = -1;  // -1: the world the store says
@@ -109,6 +119,90 @@ bool HandleResetOption(render::Window& window, render::GlRenderer& renderer, con
   return true;
 }
 
+// A game in a window from its first frame to its last: what the frame loop needs between frames.
+struct PlaySession {
+  using Clock = std::chrono::steady_clock;
+
+  PlaySession(const PlayOptions& options, std::unique_ptr<World> w)
+      : opt(options), world(std::move(w)), input(script), pointer(world->touch()) {}
+
+  // One frame: events, the world's step, drawing, screenshots. False once the game is over.
+  bool Frame();
+
+  PlayOptions opt;
+  std::unique_ptr<World> world;
+  render::Window window;
+  render::Font font;
+  render::GlRenderer renderer;
+  InputScript script;
+  InputScriptPlayer input;
+  std::vector<std::string> shots;
+  render::PointerInput pointer;
+  render::SceneDrawBuilder builder;
+  render::DrawList list;
+  render::FrameOverlay overlay;
+  render::JoystickView joystick;
+  std::vector<std::uint8_t> pixels;
+  bool capture = false;
+  Clock::time_point last = Clock::now();
+  int frame = 0;
+  int status = 0;
+};
+
+bool PlaySession::Frame() {
+  const float fixedDt = 1.0f / 60.0f;
+  std::string error;
+  const Clock::time_point frameStart = Clock::now();
+  const render::WindowEvents ev = window.Poll(pointer);
+  if (ev.quit) return false;
+  if (ev.toggleOverlay) overlay.visible = !overlay.visible;
+  // A minimised window has no pixels: keep the last screen size so cameras and the HUD stay sound.
+  const Vec2 drawn = window.drawableSize();
+  if (drawn.x >= 1.0f && drawn.y >= 1.0f) world->touch().SetScreenSize(drawn);
+  const Vec2 size = world->touch().screenSize();
+
+  // The frame time fed to the game: fixed for screenshots (repeatable), else the real one, capped.
+  const float real = std::chrono::duration<float>(frameStart - last).count();
+  last = frameStart;
+  const float dt = capture ? fixedDt : std::min(real, MAX_FRAME_SECONDS);
+  // The script's pixels scaled from the screen it was written for to the window's drawable.
+  input.SetScale(size / Vec2(static_cast<float>(opt.scriptScreen[0]), static_cast<float>(opt.scriptScreen[1])));
+  input.Pump(world->time().unscaledTime + dt, world->touch(), &shots);
+  world->Step(dt);
+
+  const Clock::time_point buildStart = Clock::now();
+  builder.Build(*world, list, &font);
+  joystick.Add(*world, list);
+  const float buildMs = std::chrono::duration<float, std::milli>(Clock::now() - buildStart).count();
+  overlay.Add(list, buildMs, real * 1000.0f, static_cast<int>(list.meshes.size()));
+
+  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  renderer.Draw(list, font, w, h);
+
+  const bool lastFrame = capture && frame + 1 >= opt.frames;
+  if (lastFrame) shots.push_back(opt.screenshot);
+  if (!shots.empty()) renderer.ReadPixels(w, h, pixels);
+  for (const std::string& path : shots)
+    if (!render::WritePng(path, w, h, pixels, error)) {
+      std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
+      status = 2;
+    }
+  shots.clear();
+  window.Swap();
+  ++frame;
+  if (lastFrame) return false;
+
+#ifndef __EMSCRIPTEN__
+  // Frame limiter when vsync does not hold the frame (or is off). The browser paces its own frames.
+  if (!capture) {
+    const auto target = std::chrono::duration<double>(1.0 / std::max(1, world->time().targetFrameRate));
+    const auto spent = Clock::now() - frameStart;
+    if (spent < target) std::this_thread::sleep_for(target - spent);
+  }
+#endif
+  return true;
+}
+
 }  // namespace
 
 int PlayCommand(int argc, char** argv) {
@@ -136,35 +230,40 @@ int PlayCommand(int argc, char** argv) {
     if (save.inUse) return 2;  // another copy plays on this save; it said so in one line
     config.store = std::move(save.store);
   }
+#ifdef __EMSCRIPTEN__
+  config.haptics = web::MakePageHaptics();
+#else
   config.haptics = std::make_unique<render::SdlHaptics>();
+#endif
   config.dataRoot = opt.data.empty() ? DefaultDataFolder() : opt.data;
-  World world(std::move(config));
+  // The browser keeps calling the session's frames after this function has returned, so it lives on
+  // the heap for as long as the page does.
+  auto session = std::make_unique<PlaySession>(opt, std::make_unique<World>(std::move(config)));
+  PlaySession& s = *session;
+  World& world = *s.world;
 
   render::WindowConfig wc;
   wc.width = opt.window[0];
   wc.height = opt.window[1];
   wc.fullscreen = opt.fullscreen;
   wc.vsync = opt.screenshot.empty();
-  render::Window window;
   std::string error;
-  if (!window.Open(wc, error)) {
+  if (!s.window.Open(wc, error)) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
     return 2;
   }
-  render::Font font;
-  if (!font.Load(FONT_PATH, error)) {
+  if (!s.font.Load(FONT_PATH, error)) {
     std::fprintf(stderr, "cellblock play: %s (install fonts-dejavu-core: scripts/setup)\n", error.c_str());
     return 2;
   }
-  render::GlRenderer renderer;
-  if (!renderer.Init(font, error)) {
+  if (!s.renderer.Init(s.font, error)) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
     return 2;
   }
 
-  if (opt.reset && !HandleResetOption(window, renderer, font, world.store())) return 0;
+  if (opt.reset && !HandleResetOption(s.window, s.renderer, s.font, world.store())) return 0;
 
-  const Vec2 drawable = window.drawableSize();
+  const Vec2 drawable = s.window.drawableSize();
   world.touch().SetScreenSize(drawable);
   world.time().targetFrameRate = 60;
 
@@ -178,78 +277,26 @@ int PlayCommand(int argc, char** argv) {
   }
 
   // An input script replays on the game clock, alongside the mouse and touches.
-  InputScript script;
-  if (!opt.input.empty() && !script.LoadFile(opt.input, error)) {
+  if (!opt.input.empty() && !s.script.LoadFile(opt.input, error)) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
     return 2;
   }
-  InputScriptPlayer input(script);
-  std::vector<std::string> shots;
-  shots.reserve(8);
+  s.shots.reserve(8);
+  s.list.Reserve(4096, 1024, 512, 16384);
+  s.overlay.visible = opt.stats;
+  s.capture = !opt.screenshot.empty();
+  s.last = PlaySession::Clock::now();
 
-  render::PointerInput pointer(world.touch());
-  render::SceneDrawBuilder builder;
-  render::DrawList list;
-  list.Reserve(4096, 1024, 512, 16384);
-  render::FrameOverlay overlay;
-  overlay.visible = opt.stats;
-  render::JoystickView joystick;
-  std::vector<std::uint8_t> pixels;
-
-  const bool capture = !opt.screenshot.empty();
-  const float fixedDt = 1.0f / 60.0f;
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point last = Clock::now();
-  int status = 0;
-  for (int frame = 0;; ++frame) {
-    const Clock::time_point frameStart = Clock::now();
-    const render::WindowEvents ev = window.Poll(pointer);
-    if (ev.quit) break;
-    if (ev.toggleOverlay) overlay.visible = !overlay.visible;
-    // A minimised window has no pixels: keep the last screen size so cameras and the HUD stay sound.
-    const Vec2 drawn = window.drawableSize();
-    if (drawn.x >= 1.0f && drawn.y >= 1.0f) world.touch().SetScreenSize(drawn);
-    const Vec2 size = world.touch().screenSize();
-
-    // The frame time fed to the game: fixed for screenshots (repeatable), else the real one, capped.
-    const float real = std::chrono::duration<float>(frameStart - last).count();
-    last = frameStart;
-    const float dt = capture ? fixedDt : std::min(real, MAX_FRAME_SECONDS);
-    // The script's pixels scaled from the screen it was written for to the window's drawable.
-    input.SetScale(size / Vec2(static_cast<float>(opt.scriptScreen[0]), static_cast<float>(opt.scriptScreen[1])));
-    input.Pump(world.time().unscaledTime + dt, world.touch(), &shots);
-    world.Step(dt);
-
-    const Clock::time_point buildStart = Clock::now();
-    builder.Build(world, list, &font);
-    joystick.Add(world, list);
-    const float buildMs = std::chrono::duration<float, std::milli>(Clock::now() - buildStart).count();
-    overlay.Add(list, buildMs, real * 1000.0f, static_cast<int>(list.meshes.size()));
-
-    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-    renderer.Draw(list, font, w, h);
-
-    const bool lastFrame = capture && frame + 1 >= opt.frames;
-    if (lastFrame) shots.push_back(opt.screenshot);
-    if (!shots.empty()) renderer.ReadPixels(w, h, pixels);
-    for (const std::string& path : shots)
-      if (!render::WritePng(path, w, h, pixels, error)) {
-        std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
-        status = 2;
-      }
-    shots.clear();
-    window.Swap();
-    if (lastFrame) break;
-
-    // Frame limiter when vsync does not hold the frame (or is off).
-    if (!capture) {
-      const auto target = std::chrono::duration<double>(1.0 / std::max(1, world.time().targetFrameRate));
-      const auto spent = Clock::now() - frameStart;
-      if (spent < target) std::this_thread::sleep_for(target - spent);
-    }
+#ifdef __EMSCRIPTEN__
+  PlaySession* page = session.release();
+  web::RunPageFrames(*page->world, [](void* arg) { return static_cast<PlaySession*>(arg)->Frame(); }, page);
+  return 0;
+#else
+  while (s.Frame()) {
   }
-  pointer.LiftAll();
-  return status;
+  s.pointer.LiftAll();
+  return s.status;
+#endif
 }
 
 }  // namespace cb::app
