@@ -29,11 +29,11 @@ struct TraderWorld : ItemsWorld {
   template <class Setup>
   TraderWorld(std::unique_ptr<Store> store, Setup setup) : ItemsWorld(std::move(store)) {
     world.BeginConstruction();
-    wallet = world.CreateObject("wallet").AddComponent<CoinsManager>();  // no sprites: credits at once
+    wallet = world.CreateObject("wallet").template AddComponent<CoinsManager>();  // no sprites: credits at once
     GameObject& g = world.CreateObject("trader");
     g.transform().SetPosition(Vec3(3.0f, 0.0f, 0.0f));
-    zone = world.CreateObject("zone", &g.transform()).AddComponent<TriggerArea>();
-    label = world.CreateObject("label", &g.transform()).AddComponent<UIText>();
+    zone = world.CreateObject("zone", &g.transform()).template AddComponent<TriggerArea>();
+    label = world.CreateObject("label", &g.transform()).template AddComponent<UIText>();
     trader = g.AddComponent<T>();
     trader->triggerArea = zone;
     trader->PriceText = label;

@@ -1,0 +1,198 @@
+// The page in headless Chromium at a phone's size, played by touch: tap PLAY, drag to walk through the
+// hall's soap, wait for the save to reach IndexedDB, reload, and find the carried soap restored.
+//
+//   node tests/web/page_smoke.mjs SITE_DIR [--screenshot FILE] [--stats FILE]
+//
+// Chromium is driven over its DevTools pipe (file descriptors 3 and 4), so nothing beyond node and
+// Debian's chromium is needed. --stats writes the page's frame times as JSON (docs/web.md).
+import {spawn} from 'node:child_process';
+import {createServer} from 'node:http';
+import {mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {extname, join, resolve} from 'node:path';
+
+const argv = process.argv.slice(2);
+const site = resolve(argv[0] || 'build/web/site');
+const option = name => { const i = argv.indexOf(name); return i >= 0 ? argv[i + 1] : null; };
+const screenshotFile = option('--screenshot');
+const statsFile = option('--stats');
+
+// A phone in portrait: 360 x 640 points at 3 pixels a point (the page draws at 2). The start panel and
+// the walk are those of tests/fixtures/world/first_station.txt, written for 1080 x 1920 pixels.
+const PHONE = {width: 360, height: 640, deviceScaleFactor: Number(process.env.DPR || 3), mobile: true};
+const fromScript = (x, y) => ({x: x * PHONE.width / 1080, y: PHONE.height - y * PHONE.height / 1920});
+const CARRIED = 'Inventory_43001';  // the player's stack: "kind_count" pairs
+const SAVE_SETTLE_MS = 600;  // one more look at the save's files after the last sync
+
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json',
+               '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.data': 'application/octet-stream'};
+
+function serve(root) {
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = join(root, path === '/' ? 'index.html' : path);
+    if (!file.startsWith(root)) { res.writeHead(403).end(); return; }
+    try {
+      const body = readFileSync(file);
+      res.writeHead(200, {'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Content-Length': body.length});
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise(ok => server.listen(0, '127.0.0.1', () => ok(server)));
+}
+
+class Browser {
+  constructor(profile) {
+    this.proc = spawn('chromium', [
+      '--headless=new', '--remote-debugging-pipe', '--no-sandbox', '--no-first-run', '--no-default-browser-check',
+      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--enable-webgl',
+      '--disable-background-timer-throttling', '--disable-renderer-backgrounding', `--user-data-dir=${profile}`,
+      '--window-size=360,640', 'about:blank'],
+      {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
+    this.log = '';
+    this.proc.stderr.on('data', d => { this.log += d; });
+    this.next = 1;
+    this.waiting = new Map();
+    this.listeners = [];
+    let buffer = Buffer.alloc(0);
+    this.proc.stdio[4].on('data', chunk => {
+      buffer = Buffer.concat([buffer, chunk]);
+      for (let end; (end = buffer.indexOf(0)) >= 0;) {
+        const msg = JSON.parse(buffer.subarray(0, end).toString());
+        buffer = buffer.subarray(end + 1);
+        if (msg.id && this.waiting.has(msg.id)) {
+          const {ok, fail} = this.waiting.get(msg.id);
+          this.waiting.delete(msg.id);
+          if (msg.error) fail(new Error(`${msg.error.message} (${msg.error.code})`));
+          else ok(msg.result);
+        } else if (msg.method) {
+          for (const l of this.listeners) l(msg);
+        }
+      }
+    });
+  }
+  send(method, params = {}, sessionId) {
+    const id = this.next++;
+    const msg = {id, method, params};
+    if (sessionId) msg.sessionId = sessionId;
+    this.proc.stdio[3].write(JSON.stringify(msg) + '\0');
+    return new Promise((ok, fail) => this.waiting.set(id, {ok, fail}));
+  }
+  close() {
+    const gone = new Promise(ok => this.proc.once('exit', ok));
+    this.proc.kill('SIGKILL');
+    return gone;
+  }
+}
+
+const sleep = ms => new Promise(ok => setTimeout(ok, ms));
+
+async function main() {
+  statSync(join(site, 'cellblock.wasm'));
+  const server = await serve(site);
+  const url = `http://127.0.0.1:${server.address().port}/index.html`;
+  const profile = mkdtempSync(join(tmpdir(), 'cellblock-chromium-'));
+  const browser = new Browser(profile);
+  const pageLog = [];
+  let session = null;
+  try {
+    const {targetId} = await browser.send('Target.createTarget', {url: 'about:blank'});
+    ({sessionId: session} = await browser.send('Target.attachToTarget', {targetId, flatten: true}));
+    const page = (method, params) => browser.send(method, params, session);
+    browser.listeners.push(msg => {
+      if (msg.method === 'Runtime.consoleAPICalled' && msg.sessionId === session)
+        pageLog.push(msg.params.args.map(a => a.value ?? a.description).join(' '));
+      if (msg.method === 'Runtime.exceptionThrown' && msg.sessionId === session)
+        pageLog.push(`exception: ${msg.params.exceptionDetails.exception?.description ?? msg.params.exceptionDetails.text}`);
+    });
+    await page('Runtime.enable');
+    await page('Page.enable');
+    await page('Emulation.setDeviceMetricsOverride', PHONE);
+    await page('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+
+    const evaluate = async expression => {
+      const r = await page('Runtime.evaluate', {expression, returnByValue: true, awaitPromise: true});
+      if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.exception?.description ?? r.exceptionDetails.text}`);
+      return r.result.value;
+    };
+    const waitFor = async (what, expression, seconds) => {
+      const until = Date.now() + seconds * 1000;
+      for (;;) {
+        const v = await evaluate(expression).catch(() => undefined);
+        if (v) return v;
+        const failed = await evaluate('window.cellblock && window.cellblock.failed').catch(() => null);
+        if (failed) throw new Error(`${what}: the page says "${failed}"`);
+        if (Date.now() > until) throw new Error(`${what}: not within ${seconds} s`);
+        await sleep(100);
+      }
+    };
+    const touch = (type, points) => page('Input.dispatchTouchEvent', {type, touchPoints: points.map(p => ({...p, id: 1}))});
+    const carried = () => evaluate(`window.cellblock.store()[${JSON.stringify(CARRIED)}] || ''`);
+    const soapIn = stack => { const m = /(?:^|,)0_(\d+)/.exec(stack); return m ? Number(m[1]) : 0; };
+
+    await page('Page.navigate', {url});
+    await waitFor('the game starting', 'window.cellblock && window.cellblock.started', 90);
+    const density = await evaluate('[window.devicePixelRatio, canvas.width, canvas.height, canvas.clientWidth]');
+    const drawn = Math.min(2, PHONE.deviceScaleFactor);  // the page caps the density at 2
+    if (density[0] !== drawn || density[1] !== PHONE.width * drawn || density[2] !== PHONE.height * drawn)
+      throw new Error(`the canvas should be drawn at ${drawn} pixels a point, not ${JSON.stringify(density)}`);
+    await sleep(1500);
+
+    // Tap PLAY, then hold a finger and drag up: the player walks north through the loose soap.
+    const play = fromScript(540, 330);
+    await touch('touchStart', [play]);
+    await sleep(100);
+    await touch('touchEnd', []);
+    await sleep(400);
+    const from = fromScript(540, 800), to = fromScript(540, 950);
+    await touch('touchStart', [from]);
+    for (let i = 1; i <= 6; ++i) {
+      await sleep(16);
+      await touch('touchMove', [{x: from.x, y: from.y + (to.y - from.y) * i / 6}]);
+    }
+    await sleep(1100);
+    await touch('touchEnd', []);
+
+    const stack = await waitFor('soap on the player\'s back', `(() => { const s = window.cellblock.store()[${JSON.stringify(CARRIED)}]; return s && /(^|,)0_[1-9]/.test(s) ? s : ''; })()`, 20);
+    // Let the last bars land, then wait until the save has reached IndexedDB after the last change.
+    await sleep(1500);
+    const before = await carried();
+    await waitFor('the save reaching IndexedDB', '!window.cellblock.save.pending && window.cellblock.save.syncs > 0', 15);
+    await sleep(SAVE_SETTLE_MS);
+    await waitFor('the save reaching IndexedDB', '!window.cellblock.save.pending', 15);
+
+    if (screenshotFile) {
+      // At the pixels a point the page draws at.
+      const clip = {x: 0, y: 0, width: PHONE.width, height: PHONE.height, scale: Math.min(2, PHONE.deviceScaleFactor) / PHONE.deviceScaleFactor};
+      const shot = await page('Page.captureScreenshot', {format: 'png', clip});
+      writeFileSync(screenshotFile, Buffer.from(shot.data, 'base64'));
+    }
+    if (statsFile) {
+      await evaluate('window.cellblock.frames.count = 0');
+      await sleep(5000);
+      const stats = await evaluate('window.cellblock.frameStats()');
+      writeFileSync(statsFile, JSON.stringify(stats, null, 2) + '\n');
+    }
+
+    await page('Page.reload', {ignoreCache: false});
+    await sleep(300);
+    await waitFor('the game starting again after the reload', 'window.cellblock && window.cellblock.started', 90);
+    await sleep(1000);
+    const after = await carried();
+    if (after !== before || soapIn(after) < 1)
+      throw new Error(`the carried stack was "${before}" before the reload and is "${after}" after it`);
+    process.stdout.write(`page smoke: PLAY tapped, walked, carried "${stack}" then "${before}"; after a reload "${after}"\n`);
+  } catch (e) {
+    process.stderr.write(`page smoke: ${e.message}\npage console:\n${pageLog.join('\n')}\n`);
+    if (!pageLog.length) process.stderr.write(`chromium:\n${browser.log.slice(-4000)}\n`);
+    process.exitCode = 1;
+  } finally {
+    await browser.close();
+    server.close();
+    rmSync(profile, {recursive: true, force: true, maxRetries: 5});
+  }
+}
+
+main();
