@@ -62,7 +62,7 @@ void AIEntitie::Update() {
 
   // 3. Animation: full walking speed reads 0.5, full running speed 1.0.
   if (Animator* anim = animator.Get()) {
-    if (movementSpeedParam_ < 0) movementSpeedParam_ = anim->ParameterId(AS_MovementSpeed);
+    if (movementSpeedParam_ == UNLOOKED) movementSpeedParam_ = anim->ParameterId(AS_MovementSpeed);
     if (movementSpeedParam_ >= 0) {
       const float value = IsWalking ? (WalkSpeed > 0.0f ? SmoothVelocity / (2.0f * WalkSpeed) : 0.0f)
                                     : (RunSpeed > 0.0f ? SmoothVelocity / RunSpeed : 0.0f);

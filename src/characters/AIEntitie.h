@@ -66,7 +66,8 @@ class AIEntitie : public Entitie {
   void SetAnimBool(const char* name, bool value);
 
  private:
-  int movementSpeedParam_ = -1;  // the controller's id of "MovementSpeed", looked up once
+  static constexpr int UNLOOKED = -2;
+  int movementSpeedParam_ = UNLOOKED;  // the controller's id of "MovementSpeed" (-1: it has none), looked up once
 };
 
 }  // namespace cb

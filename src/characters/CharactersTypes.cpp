@@ -3,6 +3,11 @@
 #include "characters/AIEntitie.h"
 #include "characters/AIGlobaleManager.h"
 #include "characters/AIWalkebelPoint.h"
+#include "characters/CharacterPose.h"
+#include "characters/Police.h"
+#include "characters/PrisonPuncher.h"
+#include "characters/PrisonsP.h"
+#include "characters/RadarCone.h"
 
 namespace cb {
 
@@ -11,6 +16,11 @@ void RegisterCharactersTypes() {
   AIGlobaleManager::StaticType();
   AIWalkebelPoint::StaticType();
   AIEntitie::StaticType();
+  PrisonsP::StaticType();
+  Police::StaticType();
+  RadarCone::StaticType();
+  CharacterPose::StaticType();
+  PrisonPuncher::StaticType();
 }
 
 }  // namespace cb

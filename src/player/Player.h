@@ -9,19 +9,25 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "platform/scene/TypeInfo.h"  // LayerMask
 #include "player/Entitie.h"
 #include "player/Interfaces.h"
 #include "stations/UpgradeElement.h"
 
 namespace cb {
 
+class AnimationEventRelay;
 class Animator;
 class ArrowGuider;
 class Camera;
 class CameraManager;
 class GameManager;
+class ParticleSystem;
+class Police;
 class Rigidbody;
+class SkinnedMeshRenderer;
 class Transform;
+class TweenAnimation;
 struct Finger;
 template <class T>
 class TypeBuilder;
@@ -128,12 +134,43 @@ class Player : public Entitie, public IHammerUse {
   // ---- end collecting and paying ----
 
   // ---- focus, punching and busting (PlayerFight.cpp) ----
+  static constexpr const char* AS_AttackType = "AttackType";
+  static constexpr const char* AS_Busted = "Busted";
+  static constexpr float BUSTED_PANEL_DELAY = 1.0f;  // seconds of game time before the busted panel
+  Ref<AnimationEventRelay> animationEventRelay;  // its punch event drives the punches
+  float Strongnes = 1.0f;                 // punch strength
+  float MaxStrongnes = 8.0f;              // strength at which the body is fully muscular
+  Ref<ParticleSystem> bustedPuff;   // played when busted
+  Ref<SkinnedMeshRenderer> s_skinnedMeshRenderer;  // body; blend shape 0 shows strength
+  Ref<TweenAnimation> updatePop;    // played on a strength upgrade
+  float CheckRate = 0.2f;                 // seconds between focus searches while standing
+  float Raduis = 2.0f;                    // focus search radius; the focus is dropped beyond Raduis + 1
+  LayerMask mask;                         // layers of interactive entities
+  Ref<Transform> checkPivot;              // centre of the focus search; the character itself when empty
+  bool IsFighting = false;                // punching (police watch for it)
+  Collider* colliders[1] = {};            // focus query buffer, emptied after each search
+  Ref<Entitie> FocusEntities;             // the focused entity
+  float checkTime = 0.0f;                 // focus timer
+  Ref<Police> bustedPolice;         // the officer of the last bust
+
+  void OnBusted(Police* from);
+  void OnReFocused(Entitie* entitie);     // a prisoner still held puts himself back as focus
+  void OnReLeaved(Entitie* entitie) override;
+  void DoEntitieAction(Entitie* entitie);
+  void DoLeavingAction(Entitie* entitie);
+  void UpdateStrongness(float strong);
+  void OnDoPunch(int count);              // the punch animation's hits
+  void OnAnimationEnded();                // a punch ended: pick the next attack variant
+  void CheckUpdate();                     // the focus search
+
   void UpdateStrengthDisplay();  // step 3 of the frame
   void UpdateFocus();            // step 9 of the frame: focus timer and walking state
   static void ReflectFight(TypeBuilder<Player>& t);
   void EnableFight();            // becoming active: subscribes to the animation event relay
   void DisableFight();
   void ReleaseBustedPolice();    // Restart: the officer who busted the character walks on
+  EventHandle punchHandle_;
+  EventHandle animationEndHandle_;
   // ---- end focus, punching and busting ----
 
   // ---- hammer and digging (PlayerDig.cpp) ----
@@ -143,6 +180,7 @@ class Player : public Entitie, public IHammerUse {
   static void ReflectDig(TypeBuilder<Player>& t);
   void PickHammer() override;
   void BrokeHammer() override;
+  void StopDigging();         // the character walks off: the wall being dug is dropped
   // ---- end hammer and digging ----
 
   // Callbacks.

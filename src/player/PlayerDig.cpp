@@ -13,5 +13,6 @@ void Player::UpdateDigging() {}
 void Player::LoadData() {}
 void Player::PickHammer() {}
 void Player::BrokeHammer() {}
+void Player::StopDigging() {}
 
 }  // namespace cb

@@ -1,5 +1,6 @@
-// A small prison yard for character tests: a 20 x 20 navigation floor, the walker registry, walk points
-// and walkers with their agents, stepped at a fixed 1/60 s.
+// A small prison yard for character tests: a 20 x 20 navigation floor, the walker registry, walk points,
+// walkers on their agents and, from the items fixture, item templates and a player with his stack.
+// Stepped at a fixed 1/60 s.
 #pragma once
 
 #include <memory>
@@ -8,17 +9,22 @@
 #include "characters/AIEntitie.h"
 #include "characters/AIGlobaleManager.h"
 #include "characters/AIWalkebelPoint.h"
+#include "items/ItemPref.h"
+#include "items/ItemsFixture.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSurface.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/scene/World.h"
+#include "player/AnimationEventRelay.h"
 
 namespace cb::test {
 
-inline constexpr float DT = 1.0f / 60.0f;
+inline constexpr int PRISONER_LAYER = 3;
 
-// The parameters the characters drive, with a state per pose the way the game's controllers have them.
+// The parameters the characters drive; one looping state is enough for the logic.
 inline const char* CHARACTER_CONTROLLER = R"({
   "parameters": [
     {"name": "MovementSpeed", "type": "float"}, {"name": "Punch", "type": "bool"},
@@ -30,18 +36,27 @@ inline const char* CHARACTER_CONTROLLER = R"({
   "states": [ {"name": "Move", "length": 1, "loop": true} ]
 })";
 
-struct CharactersWorld {
-  World world;
+struct CharactersWorld : ItemsWorld {
   AIGlobaleManager* manager = nullptr;
   std::unique_ptr<AnimatorController> controller;
+  ItemPref* soapPickup = nullptr;  // template of the soap that bursts out of prisoners
 
-  explicit CharactersWorld(bool withManager = true) {
+  explicit CharactersWorld(bool withManager = true, std::unique_ptr<Store> store = nullptr)
+      : ItemsWorld(std::move(store)) {
     world.random().Seed(7);
     GameObject& yard = world.CreateObject("yard");
-    yard.AddComponent<NavMeshSurface>()->size = Vec3(20.0f, 8.0f, 20.0f);
+    auto* surface = yard.AddComponent<NavMeshSurface>();
+    surface->size = Vec3(20.0f, 8.0f, 20.0f);
+    surface->layerMask = LayerMask{1u};  // the floor only: characters never shape the mesh
     if (withManager) manager = world.CreateObject("ai").AddComponent<AIGlobaleManager>();
     std::string error;
     controller = AnimatorController::Parse(CHARACTER_CONTROLLER, "test controller", error);
+    GameObject& t = world.CreateObject("soapPickup", nullptr, &world.templateStore());
+    t.SetLayer(2);
+    t.AddComponent<SphereCollider>()->isTrigger = true;
+    soapPickup = t.AddComponent<ItemPref>();
+    soapPickup->item = templates[0];
+    soapPickup->activeDuration = 0.1f;
   }
 
   AIWalkebelPoint& Point(Vec3 at, int layer, float radius = 1.0f) {
@@ -55,24 +70,49 @@ struct CharactersWorld {
     return *p;
   }
 
-  // A walker body (agent and animator) with the behaviour `T` on it.
-  template <class T = AIEntitie>
-  T& Walker(Vec3 at, int layer = 0, const char* name = "walker") {
+  // A walker body (agent, trigger capsule, animator and event relay) with the behaviour `T` on it;
+  // `setup` sets its fields before it wakes.
+  template <class T = AIEntitie, class Setup>
+  T& Walker(Vec3 at, Setup setup, const char* name = "walker", int layer = PRISONER_LAYER) {
     world.BeginConstruction();
     GameObject& g = world.CreateObject(name);
+    g.SetLayer(layer);
     g.transform().SetPosition(at);
     g.AddComponent<NavMeshAgent>();
+    auto* capsule = g.AddComponent<CapsuleCollider>();
+    capsule->isTrigger = true;
+    capsule->radius = 0.4f;
+    capsule->height = 1.8f;
+    capsule->center = Vec3(0.0f, 0.9f, 0.0f);
     g.AddComponent<Animator>()->SetController(controller.get());
+    g.AddComponent<AnimationEventRelay>();
     T* w = g.AddComponent<T>();
-    w->walkingLayer = layer;
+    setup(*w);
     world.EndConstruction();
     return *w;
   }
-
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) world.Step(DT);
+  template <class T = AIEntitie>
+  T& Walker(Vec3 at, int walkLayer = 0, const char* name = "walker") {
+    return Walker<T>(at, [walkLayer](T& w) { w.walkingLayer = walkLayer; }, name);
   }
-  void Seconds(float s) { Step(static_cast<int>(s / DT + 0.5f)); }
+
+  // The player standing at `at`, with an animator, his event relay and a focus search on prisoners.
+  Player& FightingPlayer(Vec3 at, int inventoryId = 0, bool save = false) {
+    Player& p = MakePlayer(inventoryId, save);
+    p.gameObject().SetActive(false);  // woken again below, with the relay to listen to
+    p.transform().SetPosition(at);
+    p.gameObject().AddComponent<Animator>()->SetController(controller.get());
+    p.animator = p.GetComponent<Animator>();
+    p.animationEventRelay = p.gameObject().AddComponent<AnimationEventRelay>();
+    p.mask = LayerMask{1u << PRISONER_LAYER};
+    p.gameObject().SetActive(true);
+    return p;
+  }
+
+  void Step(int frames = 1) { Frames(frames); }
+
+  // Objects alive outside the template store: each soap that bursts out adds one.
+  int Alive() const { return static_cast<int>(world.objectCount()); }
 };
 
 inline float Flat(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }

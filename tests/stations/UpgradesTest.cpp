@@ -208,8 +208,10 @@ TEST(UpgradeField, LevelsUpWhenThePriceHasLandedAndAsksForTheNextLevel) {
   w.Carry(30);
   w.zone->Enter(w.player->gameObject());
   w.player->IsWalking = true;
+  w.player->ControleActive = false;  // without control the player cannot notice he stopped: he stays walking
   w.Seconds(1.0f);
   EXPECT_EQ(w.Soap(), 30) << "no draw while the player walks";
+  w.player->ControleActive = true;
   w.player->IsWalking = false;
   w.Seconds(2.0f);
   EXPECT_EQ(w.player->MaxCapacity, 40);

@@ -11,7 +11,7 @@
 
 namespace cb::render {
 
-enum class Shape : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Cone, Count };
+enum class Shape : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Cone, Wedge, Count };
 
 struct MeshDraw {
   Mat4 model{1.0f};

@@ -108,6 +108,13 @@ MeshData BuildPrimitive(Shape shape) {
       Disc(m, -0.5f, 0.5f, false);
       break;
     }
+    case Shape::Wedge: {  // one slice of a floor marker: fans of them draw sectors
+      const auto base = static_cast<std::uint32_t>(m.vertices.size());
+      const Vec3 up(0.0f, 1.0f, 0.0f);
+      for (const Vec3& p : {Vec3(0.0f, 0.0f, -0.5f), Vec3(-0.5f, 0.0f, 0.5f), Vec3(0.5f, 0.0f, 0.5f)}) m.vertices.push_back({p, up});
+      for (std::uint32_t i : {0u, 1u, 2u}) m.indices.push_back(base + i);
+      break;
+    }
     case Shape::Count:
       break;
   }

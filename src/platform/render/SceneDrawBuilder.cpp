@@ -24,6 +24,7 @@ Shape ShapeOf(PrimitiveShape s) {
     case PrimitiveShape::Cylinder: return Shape::Cylinder;
     case PrimitiveShape::Plane: return Shape::Plane;
     case PrimitiveShape::Cone: return Shape::Cone;
+    case PrimitiveShape::Wedge: return Shape::Wedge;
   }
   return Shape::Box;
 }

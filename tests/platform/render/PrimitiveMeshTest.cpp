@@ -15,7 +15,7 @@ TEST(PrimitiveMesh, EveryShapeFillsTheUnitCubeWithOutwardTriangles) {
   const Case cases[] = {
       {Shape::Box, "box", Vec3(0.5f)},          {Shape::Sphere, "sphere", Vec3(0.5f)},
       {Shape::Cylinder, "cylinder", Vec3(0.5f)}, {Shape::Plane, "plane", {0.5f, 0.0f, 0.5f}},
-      {Shape::Cone, "cone", Vec3(0.5f)},
+      {Shape::Cone, "cone", Vec3(0.5f)},         {Shape::Wedge, "wedge", {0.5f, 0.0f, 0.5f}},
   };
   for (const Case& c : cases) {
     const MeshData m = BuildPrimitive(c.shape);
