@@ -3,16 +3,14 @@
 #   cellblock_page   `play` as a web page in build/web/site/: cellblock.js, .wasm, .data (World data
 #                    and the font) beside web/'s index.html, page script, manifest and icons
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/web/*.cpp)
-target_sources(cellblock PRIVATE ${web_sources})  # `play` under node has no canvas and says so
+target_sources(cellblock_app PRIVATE ${web_sources})  # `play` under node has no canvas and says so
 target_link_options(cellblock PRIVATE ${CB_WEB_NODE_LINK_OPTIONS})
 
 set(CB_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE FILEPATH "The font packed with the page")
 set(site ${CMAKE_BINARY_DIR}/site)
 
-file(GLOB app_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
-add_executable(cellblock_page ${app_sources} ${web_sources})
-target_link_libraries(cellblock_page PRIVATE cellblock_game platform_render CLI11::CLI11)
-target_compile_definitions(cellblock_page PRIVATE CB_HAVE_RENDER=1 CB_VERSION="${PROJECT_VERSION}")
+add_executable(cellblock_page ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+target_link_libraries(cellblock_page PRIVATE cellblock_app)
 cb_warnings(cellblock_page)
 
 file(GLOB_RECURSE page_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)

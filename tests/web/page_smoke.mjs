@@ -156,12 +156,17 @@ async function main() {
     await touch('touchEnd', []);
 
     const stack = await waitFor('soap on the player\'s back', `(() => { const s = window.cellblock.store()[${JSON.stringify(CARRIED)}]; return s && /(^|,)0_[1-9]/.test(s) ? s : ''; })()`, 20);
-    // Let the last bars land, then wait until the save has reached IndexedDB after the last change.
-    await sleep(1500);
-    const before = await carried();
-    await waitFor('the save reaching IndexedDB', '!window.cellblock.save.pending && window.cellblock.save.syncs > 0', 15);
+    // Let the last bars land (the stack stays the same for two seconds), then wait until the save has
+    // reached IndexedDB after the last change.
+    let before = await carried();
+    for (let still = Date.now(), until = Date.now() + 30000; Date.now() - still < 2000;) {
+      if (Date.now() > until) throw new Error(`the carried stack never settled (last "${before}")`);
+      await sleep(250);
+      const now = await carried();
+      if (now !== before) { before = now; still = Date.now(); }
+    }
     await sleep(SAVE_SETTLE_MS);
-    await waitFor('the save reaching IndexedDB', '!window.cellblock.save.pending', 15);
+    await waitFor('the save reaching IndexedDB', '!window.cellblock.save.pending && window.cellblock.save.syncs > 0', 15);
 
     if (screenshotFile) {
       // At the pixels a point the page draws at.
@@ -183,6 +188,11 @@ async function main() {
     const after = await carried();
     if (after !== before || soapIn(after) < 1)
       throw new Error(`the carried stack was "${before}" before the reload and is "${after}" after it`);
+    // Another phone's size (or the same phone's window changing): the canvas follows at once.
+    const other = {...PHONE, width: 412, height: 915};
+    await page('Emulation.setDeviceMetricsOverride', other);
+    const followed = `canvas.width === ${other.width * drawn} && canvas.height === ${other.height * drawn}`;
+    await waitFor(`the canvas following the screen to ${other.width} x ${other.height}`, followed, 5);
     process.stdout.write(`page smoke: PLAY tapped, walked, carried "${stack}" then "${before}"; after a reload "${after}"\n`);
   } catch (e) {
     process.stderr.write(`page smoke: ${e.message}\npage console:\n${pageLog.join('\n')}\n`);
