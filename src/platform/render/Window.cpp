@@ -1,6 +1,9 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +27,13 @@ Window::~Window() = default;
 
 bool Window::DisplayAvailable(std::string& why) {
 #ifdef __EMSCRIPTEN__
+  // A page has its canvas; node (the web build's tests) has nothing to draw in.
+  if (emscripten_run_script_int("typeof document !== 'undefined'") == 0) {
+    why = "not in a web page";
+    return false;
+  }
   why.clear();
-  return true;  // the page's canvas
+  return true;
 #else
   // Asked for a driver by name: trust it (SDL_VIDEODRIVER=offscreen draws without a screen).
   const char* forced = std::getenv("SDL_VIDEODRIVER");
