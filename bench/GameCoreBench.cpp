@@ -9,7 +9,7 @@
 #include "camera/CameraManager.h"
 #include "camera/ShakeTransform.h"
 #include "flow/GameManager.h"
-#include "flow/GameTypes.h"
+#include "app/GameTypes.h"
 #include "platform/data/SceneManager.h"
 #include "platform/scene/World.h"
 #include "player/Player.h"

@@ -14,7 +14,7 @@
 #include "app/DataFolder.h"
 #include "app/TypeListing.h"
 #include "platform/anim/AnimatorController.h"  // animator controller files are checked by their own reader
-#include "flow/GameTypes.h"
+#include "app/GameTypes.h"
 #include "platform/data/BuildSettings.h"
 #include "platform/core/DataPath.h"
 #include "platform/data/SceneManager.h"

@@ -124,6 +124,12 @@ CLI::Option* AddScreenOption(CLI::App& cmd, std::vector<int>& screen, const std:
       ->type_name("W H");
 }
 
+CLI::Option* AddFramesOption(CLI::App& cmd, long long& frames, const std::string& help) {
+  return cmd.add_option("--frames", frames, help + " (1 to " + std::to_string(MAX_FRAMES) + ")")
+      ->transform(WholeNumber(1, MAX_FRAMES))
+      ->type_name("N");
+}
+
 void AddLogOptions(CLI::App& cmd, LogOptions& log) {
   cmd.add_flag("--verbose", log.verbose, "Show the game's notes (start-up and per-frame log lines) on the terminal");
   cmd.add_option("--log", log.file, "Write every log line, notes included, to FILE")->type_name("FILE");

@@ -34,6 +34,7 @@ CLI::Option* AddDataOption(CLI::App& cmd, std::string& data);
 CLI::Option* AddSaveOption(CLI::App& cmd, std::string& save, const std::string& help);
 CLI::Option* AddInputOption(CLI::App& cmd, std::string& input);
 CLI::Option* AddScreenOption(CLI::App& cmd, std::vector<int>& screen, const std::string& help);
+CLI::Option* AddFramesOption(CLI::App& cmd, long long& frames, const std::string& help);
 
 // --verbose and --log FILE. By default the game's notes (Info lines: "Count : N", start-up notes) are
 // kept off the terminal; warnings and errors always reach standard error.

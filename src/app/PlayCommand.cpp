@@ -13,9 +13,9 @@
 #include "app/Commands.h"
 #include "app/DataFolder.h"
 #include "app/DemoScene.h"
+#include "app/GameTypes.h"
 #include "app/PlayWorld.h"
 #include "app/ResetPrompt.h"
-#include "flow/GameTypes.h"
 #include "platform/core/Log.h"
 #include "platform/data/InputScript.h"
 #include "platform/render/DrawList.h"
@@ -40,11 +40,6 @@ namespace cb::app {
 namespace {
 
 constexpr float MAX_FRAME_SECONDS = 0.1f;  // a stall counts as at most this, so bodies do not tunnel
-#ifdef __EMSCRIPTEN__
-constexpr const char* FONT_PATH = "/fonts/DejaVuSans.ttf";  // packed with the page's data
-#else
-constexpr const char* FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-#endif
 
 struct PlayOptions {
   int world = -1;  // -1: the world the store says
@@ -57,7 +52,7 @@ struct PlayOptions {
   std::uint64_t seed = 1;
   std::string input;
   std::string screenshot;
-  int frames = 0;
+  long long frames = 0;
   std::vector<int> window{540, 960};
   std::vector<int> scriptScreen{1080, 1920};  // the screen an input script's pixels refer to
   bool fullscreen = false;
@@ -80,10 +75,7 @@ int ParseOptions(int argc, char** argv, PlayOptions& o) {
   AddDataOption(cmd, o.data);
   CLI::Option* shot = cmd.add_option("--screenshot", o.screenshot, "Play at a fixed 1/60 s a frame and write a PNG of the last frame")
                           ->type_name("FILE");
-  cmd.add_option("--frames", o.frames, "Frames to play before the --screenshot (default 120; at most 100000000)")
-      ->transform(WholeNumber(1, MAX_FRAMES))
-      ->type_name("N")
-      ->needs(shot);
+  AddFramesOption(cmd, o.frames, "Frames to play before the --screenshot (default 120)")->needs(shot);
   cmd.add_option("--window", o.window, "The window's size in pixels (default 540 960; 64 to 8192 each)")
       ->expected(2)
       ->transform(WholeNumber(64, 8192))
@@ -252,7 +244,7 @@ int PlayCommand(int argc, char** argv) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
     return 2;
   }
-  if (!s.font.Load(FONT_PATH, error)) {
+  if (!s.font.Load(DefaultFontFile(), error)) {
     std::fprintf(stderr, "cellblock play: %s (install fonts-dejavu-core: scripts/setup)\n", error.c_str());
     return 2;
   }

@@ -15,8 +15,8 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/DataFolder.h"
+#include "app/GameTypes.h"
 #include "app/StoreDump.h"
-#include "flow/GameTypes.h"
 #include "platform/core/DataPath.h"
 #include "platform/data/InputScript.h"
 #include "platform/data/SceneManager.h"
@@ -55,10 +55,7 @@ int ParseOptions(int argc, char** argv, RunOptions& o) {
   CLI::Option* seconds = cmd.add_option("--seconds", o.seconds, "Simulated seconds to run (default 10; above 0, at most 1000000)")
                              ->check(RealNumber(1e-6, 1e6))
                              ->type_name("T");
-  cmd.add_option("--frames", o.frames, "Frames to run instead of --seconds (1 to 100000000)")
-      ->transform(WholeNumber(1, MAX_FRAMES))
-      ->type_name("N")
-      ->excludes(seconds);
+  AddFramesOption(cmd, o.frames, "Frames to run instead of --seconds")->excludes(seconds);
   cmd.add_option("--dt", o.dt, "Seconds per frame (default 1/60; 0.00001 to 1/3)")
       ->check(RealNumber(1e-5, Time::MAX_DELTA))
       ->type_name("SECONDS");

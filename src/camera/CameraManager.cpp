@@ -14,8 +14,6 @@
 
 namespace cb {
 
-CameraManager* CameraManager::Instance = nullptr;
-CB_ON_WORLD_RESET([] { CameraManager::Instance = nullptr; });
 
 CB_DEFINE_COMPONENT(CameraManager)
 
@@ -49,7 +47,7 @@ Transform* CameraManager::CamPos() const {
 }
 
 void CameraManager::Awake() {
-  Instance = this;
+  ClaimInstance();
   FindCamera();
   // The field of view a reset restores is the authored one of the camera the rig ends up with, also
   // when the scene gave the rig its camera.
@@ -67,7 +65,7 @@ void CameraManager::Start() {
 void CameraManager::OnDisable() { GameManager::OnGameReset.Remove(gameResetHandle_); }
 
 void CameraManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void CameraManager::Update() {

@@ -10,6 +10,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/SingleInstance.h"
 
 namespace cb {
 
@@ -19,10 +20,9 @@ class ShakeTransform;
 class ShakeTransformEventData;
 class Transform;
 
-class CameraManager : public Component {
+class CameraManager : public Component, public SingleInstance<CameraManager> {
   CB_COMPONENT(CameraManager, Component)
  public:
-  static CameraManager* Instance;
 
   Ref<Transform> pivotPositionLinear;  // local position on the OrgPos..MaxPos range; rotation eased to TargetRotation
   Ref<Transform> pivotPosition;        // local pose eased to the selected preset

@@ -10,10 +10,8 @@
 
 namespace cb {
 
-AIGlobaleManager* AIGlobaleManager::Instance = nullptr;
 std::vector<std::vector<Ref<AIWalkebelPoint>>> AIGlobaleManager::aIWalkebelPoints;
 CB_ON_WORLD_RESET([] {
-  AIGlobaleManager::Instance = nullptr;
   AIGlobaleManager::aIWalkebelPoints.clear();
 });
 
@@ -21,10 +19,10 @@ CB_DEFINE_COMPONENT(AIGlobaleManager)
 
 void AIGlobaleManager::Reflect(TypeBuilder<AIGlobaleManager>& t) {}
 
-void AIGlobaleManager::Awake() { Instance = this; }
+void AIGlobaleManager::Awake() { ClaimInstance(); }
 
 void AIGlobaleManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void AIGlobaleManager::AddAIEntitie(AIEntitie* walker) {

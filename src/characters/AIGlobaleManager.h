@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/SingleInstance.h"
 
 namespace cb {
 
@@ -13,10 +14,9 @@ class AIEntitie;
 class AIWalkebelPoint;
 class Random;
 
-class AIGlobaleManager : public Component {
+class AIGlobaleManager : public Component, public SingleInstance<AIGlobaleManager> {
   CB_COMPONENT(AIGlobaleManager, Component)
  public:
-  static AIGlobaleManager* Instance;  // the last one created
   // Element i: the active walk points of layer i. Layer lists are never removed.
   static std::vector<std::vector<Ref<AIWalkebelPoint>>> aIWalkebelPoints;
 

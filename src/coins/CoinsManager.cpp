@@ -18,8 +18,6 @@
 namespace cb {
 
 CB_DEFINE_COMPONENT(CoinsManager)
-CoinsManager* CoinsManager::Instance = nullptr;
-CB_ON_WORLD_RESET([] { CoinsManager::Instance = nullptr; });
 
 void CoinsManager::Reflect(TypeBuilder<CoinsManager>& t) {
   t.Field("t_coinsText", &CoinsManager::t_coinsText)
@@ -51,7 +49,7 @@ Vec2 Flat(const Vec3& p) { return Vec2(p.x, p.y); }
 }  // namespace
 
 void CoinsManager::Awake() {
-  Instance = this;
+  ClaimInstance();
   if (const RectTransform* target = t_Target.Get()) targetPosition = Vec3(target->screenPosition(), 0.0f);
   _c = world().store().GetInt(GameManager::COINSKEY, 0);
   ShowBalance();
@@ -59,7 +57,7 @@ void CoinsManager::Awake() {
 }
 
 void CoinsManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 bool CoinsManager::PaysFor(int itemKind) const {

@@ -11,6 +11,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/SingleInstance.h"
 #include "platform/tween/Easing.h"
 
 namespace cb {
@@ -19,10 +20,9 @@ class Items;
 class RectTransform;
 class UIText;
 
-class CoinsManager : public Component {
+class CoinsManager : public Component, public SingleInstance<CoinsManager> {
   CB_COMPONENT(CoinsManager, Component)
  public:
-  static CoinsManager* Instance;
   static constexpr int POOL_SIZE = 200;  // sprites made at creation; never more in the air
 
   Event<> onCoinsUpdated;                  // after the balance changed (bursts and RemoveCoins)

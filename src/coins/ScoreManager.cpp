@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/core/Log.h"
-#include "platform/core/Statics.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/tween/Tweens.h"
@@ -15,8 +14,6 @@
 namespace cb {
 
 CB_DEFINE_COMPONENT(ScoreManager)
-ScoreManager* ScoreManager::Instance = nullptr;
-CB_ON_WORLD_RESET([] { ScoreManager::Instance = nullptr; });
 
 void ScoreManager::Reflect(TypeBuilder<ScoreManager>& t) {
   t.Field("uiScoreParent", &ScoreManager::uiScoreParent)
@@ -33,10 +30,10 @@ void ScoreManager::Reflect(TypeBuilder<ScoreManager>& t) {
       .Field("cam", &ScoreManager::cam);
 }
 
-void ScoreManager::Awake() { Instance = this; }
+void ScoreManager::Awake() { ClaimInstance(); }
 
 void ScoreManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/SingleInstance.h"
 #include "platform/tween/Easing.h"
 
 namespace cb {
@@ -12,10 +13,9 @@ class Camera;
 class ScoreReciever;
 class UIText;
 
-class ScoreManager : public Component {
+class ScoreManager : public Component, public SingleInstance<ScoreManager> {
   CB_COMPONENT(ScoreManager, Component)
  public:
-  static ScoreManager* Instance;
 
   Ref<Transform> uiScoreParent;        // HUD parent of the pop-ups
   Ref<UIText> uiScore;                 // the pop-up template (a label with a RectTransform)

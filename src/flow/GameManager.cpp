@@ -13,7 +13,6 @@
 
 namespace cb {
 
-GameManager* GameManager::Instance = nullptr;
 float GameManager::timeVibrate = 0.0f;
 Event<> GameManager::OnLocalReset;
 Event<> GameManager::OnGameReset;
@@ -22,7 +21,6 @@ std::deque<GameManager::Callback> GameManager::vibrates;
 std::deque<std::function<void()>> GameManager::FrameFireFuntions;
 
 CB_ON_WORLD_RESET([] {
-  GameManager::Instance = nullptr;
   GameManager::timeVibrate = 0.0f;
   GameManager::OnLocalReset.Clear();
   GameManager::OnGameReset.Clear();
@@ -146,7 +144,7 @@ int GameManager::PreviewsLevelIndex() const {
 // Lifecycle and frame
 
 void GameManager::Awake() {
-  Instance = this;
+  ClaimInstance();
   Store& store = world().store();
   currentLevelIndex = store.GetInt(LevelKEY, 0);
   // Kept in range so that the level number and the next index never overflow.
@@ -163,7 +161,7 @@ void GameManager::Awake() {
 void GameManager::Start() { world().analytics().Initialize(); }
 
 void GameManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void GameManager::Update() {

@@ -13,6 +13,7 @@
 #include "flow/LevelInfo.h"
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/SingleInstance.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Analytics.h"
 #include "platform/tween/Tween.h"
@@ -21,13 +22,12 @@ namespace cb {
 
 class Transform;
 
-class GameManager : public Component {
+class GameManager : public Component, public SingleInstance<GameManager> {
   CB_COMPONENT(GameManager, Component)
  public:
   using Callback = void (*)();  // one shared callback object per queued pulse pattern
 
   // ---- 1. statics: one set per world
-  static GameManager* Instance;
   static float timeVibrate;  // seconds since the last immediate pulse; stops growing at 1.0
   static Event<> OnLocalReset;   // fired by LocelReset
   static Event<> OnGameReset;    // fired at the end of reset

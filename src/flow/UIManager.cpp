@@ -10,8 +10,6 @@
 
 namespace cb {
 
-UIManager* UIManager::Instance = nullptr;
-CB_ON_WORLD_RESET([] { UIManager::Instance = nullptr; });
 
 CB_DEFINE_COMPONENT(UIManager)
 
@@ -67,7 +65,7 @@ std::string UIManager::MultiplicatorText(float mult) {
   return text;
 }
 
-void UIManager::Awake() { Instance = this; }
+void UIManager::Awake() { ClaimInstance(); }
 
 void UIManager::ShowSaveNotice(const std::string& text) {
   UIText* label = t_SaveNotice.Get();
@@ -91,7 +89,7 @@ void UIManager::Update() {
 }
 
 void UIManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void UIManager::reSetLevelIndex() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/SingleInstance.h"
 
 namespace cb {
 
@@ -12,10 +13,9 @@ class GameObject;
 class Player;
 class UIText;
 
-class UIManager : public Component {
+class UIManager : public Component, public SingleInstance<UIManager> {
   CB_COMPONENT(UIManager, Component)
  public:
-  static UIManager* Instance;
 
   Ref<GameObject> BustedPanel;
   Ref<GameObject> start_Panel;

@@ -1,5 +1,6 @@
 #include "items/ItemPref.h"
 
+#include "basketball/ThrownBalls.h"
 #include "items/Items.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -80,7 +81,7 @@ void ItemPref::SetKinematic() {
 }
 
 void ItemPref::PickedUp(Transform* to, CompleteCallback OnComplete) {
-  // (A thrown basketball also leaves the ball carrier's list of thrown balls here, once the yard has one.)
+  ThrownBalls::Forget(*this);  // a thrown basketball is no longer one for the ball carrier to fetch
   if (!OnPickedUpEvent.empty()) {
     OnPickedUpEvent.Invoke();
     OnPickedUpEvent.Clear();

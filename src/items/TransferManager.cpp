@@ -12,8 +12,6 @@
 namespace cb {
 
 CB_DEFINE_COMPONENT(TransferManager)
-TransferManager* TransferManager::Instance = nullptr;
-CB_ON_WORLD_RESET([] { TransferManager::Instance = nullptr; });
 
 void TransferManager::Reflect(TypeBuilder<TransferManager>& t) {
   t.Field("itemsPrefabs", &TransferManager::itemsPrefabs)
@@ -24,10 +22,10 @@ void TransferManager::Reflect(TypeBuilder<TransferManager>& t) {
       .Field("TransferDuration", &TransferManager::TransferDuration);
 }
 
-void TransferManager::Awake() { Instance = this; }
+void TransferManager::Awake() { ClaimInstance(); }
 
 void TransferManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 Items* TransferManager::FindPrefab(int id) const {

@@ -9,15 +9,15 @@
 #include "items/TransferBuffer.h"
 #include "platform/core/Curve.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/SingleInstance.h"
 
 namespace cb {
 
 class Items;
 
-class TransferManager : public Component {
+class TransferManager : public Component, public SingleInstance<TransferManager> {
   CB_COMPONENT(TransferManager, Component)
  public:
-  static TransferManager* Instance;
 
   std::vector<Ref<Items>> itemsPrefabs;  // the item template table; the first match of a kind wins
   Curve transitionYCurve;                // height profile of every flight over progress 0..1

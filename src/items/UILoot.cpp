@@ -10,8 +10,6 @@
 namespace cb {
 
 CB_DEFINE_COMPONENT(UILoot)
-UILoot* UILoot::Instance = nullptr;
-CB_ON_WORLD_RESET([] { UILoot::Instance = nullptr; });
 
 void UILoot::Reflect(TypeBuilder<UILoot>& t) {
   t.Field("verticalLayoutGroup", &UILoot::verticalLayoutGroup)
@@ -20,10 +18,10 @@ void UILoot::Reflect(TypeBuilder<UILoot>& t) {
       .Field("uILootItems", &UILoot::uILootItems);
 }
 
-void UILoot::Awake() { Instance = this; }
+void UILoot::Awake() { ClaimInstance(); }
 
 void UILoot::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void UILoot::Start() { ReadRows(); }

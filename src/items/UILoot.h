@@ -6,16 +6,16 @@
 
 #include "items/Inventory.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/SingleInstance.h"
 
 namespace cb {
 
 class UILootItem;
 class VerticalLayoutGroup;
 
-class UILoot : public Component {
+class UILoot : public Component, public SingleInstance<UILoot> {
   CB_COMPONENT(UILoot, Component)
  public:
-  static UILoot* Instance;
 
   Ref<VerticalLayoutGroup> verticalLayoutGroup;
   Ref<UILootItem> uILootItemPrefab;  // the row template

@@ -13,8 +13,6 @@
 
 namespace cb {
 
-Player* Player::Instance = nullptr;
-CB_ON_WORLD_RESET([] { Player::Instance = nullptr; });
 
 CB_DEFINE_COMPONENT(Player)
 
@@ -64,10 +62,10 @@ void Player::Reflect(TypeBuilder<Player>& t) {
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 
-void Player::Awake() { Instance = this; }
+void Player::Awake() { ClaimInstance(); }
 
 void Player::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void Player::OnEnable() {

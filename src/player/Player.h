@@ -9,7 +9,8 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
-#include "platform/scene/TypeInfo.h"  // LayerMask
+#include "platform/scene/LayerMask.h"
+#include "platform/scene/SingleInstance.h"
 #include "player/Entitie.h"
 #include "player/Interfaces.h"
 #include "stations/UpgradeElement.h"
@@ -32,10 +33,9 @@ struct Finger;
 template <class T>
 class TypeBuilder;
 
-class Player : public Entitie, public IHammerUse {
+class Player : public Entitie, public IHammerUse, public SingleInstance<Player> {
   CB_COMPONENT(Player, Entitie)
  public:
-  static Player* Instance;
 
   static constexpr const char* AS_MovementSpeed = "MovementSpeed";
   static constexpr const char* AS_Punch = "Punch";
@@ -115,7 +115,7 @@ class Player : public Entitie, public IHammerUse {
   }
   void UpgradeMaxSpeed(float count) { MovementSpeed = count; }
 
-  void UpdateCollecting();                              // step C of the frame, only while moving
+  void UpdateCollecting();  // each frame once started: every collectingRate s, pulls in nearby pick-ups
   static void ReflectCollecting(TypeBuilder<Player>& t);  // this section's fields and operations
   void StartCollecting();    // first frame, after the saved hammer flag: registers the upgrade tracks
   void EnableCollecting();   // becoming active: subscribes to the stack's events
@@ -163,8 +163,8 @@ class Player : public Entitie, public IHammerUse {
   void OnAnimationEnded();                // a punch ended: pick the next attack variant
   void CheckUpdate();                     // the focus search
 
-  void UpdateStrengthDisplay();  // step 3 of the frame
-  void UpdateFocus();            // step 9 of the frame: focus timer and walking state
+  void UpdateStrengthDisplay();  // each frame, before moving: the strength shown over the character
+  void UpdateFocus();            // each frame, after moving: the focus timer and the walking state
   static void ReflectFight(TypeBuilder<Player>& t);
   void EnableFight();            // becoming active: subscribes to the animation event relay
   void DisableFight();
@@ -174,8 +174,8 @@ class Player : public Entitie, public IHammerUse {
   // ---- end focus, punching and busting ----
 
   // ---- hammer and digging (PlayerDig.cpp) ----
-  void UpdateHammerChecks();  // step 1 of the frame: first-frame and inventory hammer checks
-  void UpdateDigging();       // step D of the frame, only while moving
+  void UpdateHammerChecks();  // first thing each frame: the first-frame and carried-hammer checks
+  void UpdateDigging();       // each frame once started, after collecting: digging with the hammer
   void LoadData();            // first frame: the saved hammer flag
   static void ReflectDig(TypeBuilder<Player>& t);
   void PickHammer() override;
@@ -196,7 +196,7 @@ class Player : public Entitie, public IHammerUse {
   void OnFingerUp(const Finger& finger);
 
  private:
-  void JoystickUpdate();       // step 10.3: reads the held finger for the next frame
+  void JoystickUpdate();       // last thing of a frame with a finger held: reads it for the next frame
   void Switch(const Finger& finger);  // swipe direction test
   bool PointerOverUI(Vec2 screenPosition) const;
   void SetBodyVelocity(const Vec3& velocity);

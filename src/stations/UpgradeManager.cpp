@@ -8,12 +8,10 @@
 namespace cb {
 
 CB_DEFINE_COMPONENT(UpgradeManager)
-UpgradeManager* UpgradeManager::Instance = nullptr;
 Event<> UpgradeManager::OnLoaded;
 Event<> UpgradeManager::OnUpdated;
 Event<> UpgradeManager::OnDoUpgraded;
 CB_ON_WORLD_RESET([] {
-  UpgradeManager::Instance = nullptr;
   UpgradeManager::OnLoaded.Clear();
   UpgradeManager::OnUpdated.Clear();
   UpgradeManager::OnDoUpgraded.Clear();
@@ -26,10 +24,10 @@ void UpgradeManager::Reflect(TypeBuilder<UpgradeManager>& t) {
       .Method("OnDoUpgradPlayer", &UpgradeManager::OnDoUpgradPlayer);
 }
 
-void UpgradeManager::Awake() { Instance = this; }
+void UpgradeManager::Awake() { ClaimInstance(); }
 
 void UpgradeManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance();
 }
 
 void UpgradeManager::AddUpgradeElement(int layer, UpgradeElement& element, Component* owner) {

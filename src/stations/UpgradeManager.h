@@ -7,15 +7,15 @@
 
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/SingleInstance.h"
 
 namespace cb {
 
 struct UpgradeElement;
 
-class UpgradeManager : public Component {
+class UpgradeManager : public Component, public SingleInstance<UpgradeManager> {
   CB_COMPONENT(UpgradeManager, Component)
  public:
-  static UpgradeManager* Instance;
   static Event<> OnLoaded;      // after the loading pass
   static Event<> OnUpdated;     // at most once per frame after any change
   static Event<> OnDoUpgraded;  // after a purchase

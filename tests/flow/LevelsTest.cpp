@@ -8,7 +8,7 @@
 #include <string>
 
 #include "flow/GameManager.h"
-#include "flow/GameTypes.h"
+#include "app/GameTypes.h"
 #include "flow/Level.h"
 #include "flow/SubLevel.h"
 #include "platform/core/Log.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "camera/CameraManager.h"
-#include "flow/GameTypes.h"
+#include "app/GameTypes.h"
 #include "flow/NextLevel.h"
 #include "platform/core/Log.h"
 #include "platform/data/DataTestSupport.h"  // tests/platform/data: a throwaway data folder

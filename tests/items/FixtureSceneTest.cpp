@@ -3,7 +3,7 @@
 // the list.
 #include <gtest/gtest.h>
 
-#include "flow/GameTypes.h"
+#include "app/GameTypes.h"
 #include "items/Inventory.h"
 #include "items/UILoot.h"
 #include "items/UILootItem.h"

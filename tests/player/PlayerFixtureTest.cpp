@@ -5,7 +5,7 @@
 #include <string>
 
 #include "flow/GameManager.h"
-#include "flow/GameTypes.h"
+#include "app/GameTypes.h"
 #include "platform/data/InputScript.h"
 #include "platform/data/SceneManager.h"
 #include "platform/scene/World.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/scene/System.h"
+#include "platform/scene/SystemOrder.h"
 
 namespace cb {
 
@@ -19,7 +20,7 @@ class AnimatorSystem final : public System {
   explicit AnimatorSystem(World& world);
   ~AnimatorSystem() override;
 
-  int Order() const override { return 300; }
+  int Order() const override { return SystemOrder::ANIMATORS; }
   void AfterUpdate(float deltaTime) override;
 
   // The controller in `file` (relative to the world's data folder). A bad file logs its faults once and

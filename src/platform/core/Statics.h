@@ -15,6 +15,6 @@ class Statics {
 
 #define CB_STATICS_CAT2(a, b) a##b
 #define CB_STATICS_CAT(a, b) CB_STATICS_CAT2(a, b)
-// In a .cpp: CB_ON_WORLD_RESET([] { GameManager::Instance = nullptr; GameManager::OnGameReset.Clear(); });
+// In a .cpp: CB_ON_WORLD_RESET([] { GameManager::OnGameReset.Clear(); GameManager::vibrates.clear(); });
 #define CB_ON_WORLD_RESET(fn) \
   static const bool CB_STATICS_CAT(cb_world_reset_, __LINE__) = ::cb::Statics::Register(fn)

@@ -17,6 +17,7 @@
 #include "platform/data/Diagnostics.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/scene/System.h"
+#include "platform/scene/SystemOrder.h"
 
 namespace cb {
 
@@ -30,7 +31,7 @@ class SceneManager final : public System {
   explicit SceneManager(World& world);
   ~SceneManager() override;
 
-  int Order() const override { return 900; }  // after every other system: loads land at the end of a frame
+  int Order() const override { return SystemOrder::SCENES; }
   void EndFrame() override;
 
   // data/build.json, read on first use. Its faults (if any) are in buildFaults() and fail every load.

@@ -1,6 +1,7 @@
 #include "platform/nav/NavMeshSurface.h"
 
 #include "platform/nav/NavigationWorld.h"
+#include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 
 namespace cb {

@@ -6,7 +6,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/LayerMask.h"
 
 namespace cb {
 

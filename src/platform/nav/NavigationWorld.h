@@ -9,6 +9,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/scene/System.h"
+#include "platform/scene/SystemOrder.h"
 
 namespace cb {
 
@@ -23,7 +24,7 @@ class NavigationWorld : public System {
 
   explicit NavigationWorld(World& world);
   ~NavigationWorld() override;
-  int Order() const override { return 200; }
+  int Order() const override { return SystemOrder::NAVIGATION; }
   void PreUpdate(float deltaTime) override;
 
   // Builds the mesh of a surface, replacing any earlier one; agents and obstacles join it.

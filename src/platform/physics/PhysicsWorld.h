@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/scene/LayerMask.h"
 #include "platform/scene/System.h"
-#include "platform/scene/TypeInfo.h"
+#include "platform/scene/SystemOrder.h"
 
 namespace cb {
 
@@ -31,7 +32,7 @@ class PhysicsWorld : public System {
  public:
   explicit PhysicsWorld(World& world);
   ~PhysicsWorld() override;
-  int Order() const override { return 100; }
+  int Order() const override { return SystemOrder::PHYSICS; }
   void FixedStep(float fixedDelta) override;
 
   // -- 1. Settings

@@ -31,6 +31,7 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const { return live_; }
   bool isDestroyed() const { return destroyPending_; }  // Destroy() was called on it or its object
+  bool hasStarted() const { return started_; }          // its Start has run
 
   template <class T>
   T* GetComponent() const;

@@ -30,6 +30,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/System.h"
+#include "platform/scene/SystemOrder.h"
 
 namespace cb {
 
@@ -121,7 +122,7 @@ class Scheduler final : public System {
  public:
   explicit Scheduler(World& world);
   ~Scheduler() override;
-  int Order() const override { return 500; }
+  int Order() const override { return SystemOrder::SCHEDULER; }
 
   // Calls `fn` once `seconds` have passed (scaled time, or real time when `unscaled`), in the scheduler
   // pass of that frame. With an owner the call is dropped if the owner is destroyed first.

@@ -16,8 +16,7 @@ class System {
 
   World& world() const { return *world_; }
 
-  // Lower runs first within each pass. Suggested bands: physics 100, navigation 200, animators 300,
-  // tweens 400, delayed calls 500, widgets 600.
+  // Lower runs first within each pass; the engine's systems take their place from SystemOrder.h.
   virtual int Order() const { return 0; }
 
   virtual void FixedStep(float fixedDelta) {}  // each physics step, after components' FixedUpdate

@@ -20,6 +20,7 @@
 #include "platform/core/Math.h"
 #include "platform/scene/ActionList.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/LayerMask.h"  // a field kind of its own
 #include "platform/scene/Ref.h"
 
 namespace cb {
@@ -32,14 +33,6 @@ struct FieldInfo;
 
 // ---------------------------------------------------------------------------------------------
 // 1. Value types
-
-// A set of layers as bits (bit n is layer n).
-struct LayerMask {
-  std::uint32_t value = 0;
-  bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
-  static LayerMask Everything() { return {0xFFFFFFFFu}; }
-  bool operator==(const LayerMask&) const = default;
-};
 
 enum class ValueKind {
   Int, Float, Bool, String, Vec2, Vec3, Vec4, Quat, Curve, Ease, LayerMask, Enum,

@@ -101,6 +101,15 @@ class World {
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
   }
+  // Every one of type T (derived types included), in creation order. Allocates: not for per-frame use.
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> found;
+    for (Component* c : components_)
+      if (c && !c->destroyPending_ && (includeInactive || c->live_) && !c->gameObject().isTemplate())
+        if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
+    return found;
+  }
   std::size_t objectCount() const;  // live objects outside the template store
 
   // -- Frame

@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 
@@ -20,14 +23,21 @@ FileAnalytics::~FileAnalytics() {
   if (file_) std::fclose(file_);
 }
 
-void FileAnalytics::Initialize() { WriteLine("\"event\":\"initialize\""); }
-
-void FileAnalytics::ProgressionEvent(ProgressionStatus status, const std::string& progression) {
-  WriteLine(std::string("\"event\":\"progression\",\"status\":\"") + ProgressionStatusName(status) +
-            "\",\"progression\":" + JsonQuote(progression));
+void FileAnalytics::Initialize() {
+  Json line = Json::object();
+  line["event"] = "initialize";
+  WriteLine(line);
 }
 
-void FileAnalytics::WriteLine(const std::string& fields) {
+void FileAnalytics::ProgressionEvent(ProgressionStatus status, const std::string& progression) {
+  Json line = Json::object();
+  line["event"] = "progression";
+  line["status"] = ProgressionStatusName(status);
+  line["progression"] = progression;
+  WriteLine(line);
+}
+
+void FileAnalytics::WriteLine(Json& fields) {
   if (failed_) return;
   if (!file_) {
     file_ = std::fopen(path_.c_str(), "a");
@@ -38,48 +48,16 @@ void FileAnalytics::WriteLine(const std::string& fields) {
       return;
     }
   }
-  char time[32];
-  std::snprintf(time, sizeof time, "%.3f", clock_());
-  const std::string line = std::string("{\"time\":") + time + "," + fields + "}\n";
+  Json line = Json::object();
+  line["time"] = std::round(clock_() * 1000.0) / 1000.0;  // to the millisecond
+  line.update(fields);
+  // A name that is not valid UTF-8 is written with U+FFFD in place of its bad bytes: the line stays JSON.
+  const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
   // One write and a flush per line: a session that dies keeps every event it sent.
-  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
     failed_ = true;
     Log::Warning("analytics file " + path_ + " cannot be written; analytics events are dropped");
   }
-}
-
-std::string JsonQuote(const std::string& text) {
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += ch;  // UTF-8 passes through as it is
-        }
-    }
-  }
-  out += '"';
-  return out;
 }
 
 }  // namespace cb

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>  // the lines are written with nlohmann-json
+
 #include "platform/services/Analytics.h"
 
 namespace cb {
@@ -27,15 +29,13 @@ class FileAnalytics final : public Analytics {
   void ProgressionEvent(ProgressionStatus status, const std::string& progression) override;
 
  private:
-  void WriteLine(const std::string& fields);
+  using Json = nlohmann::ordered_json;  // keys in the order written: time first
+  void WriteLine(Json& fields);
 
   std::string path_;
   std::function<double()> clock_;
   std::FILE* file_ = nullptr;
   bool failed_ = false;
 };
-
-// `text` as a JSON string literal, quotes included.
-std::string JsonQuote(const std::string& text);
 
 }  // namespace cb

@@ -12,6 +12,7 @@
 #include "platform/core/Math.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/System.h"
+#include "platform/scene/SystemOrder.h"
 #include "platform/tween/Tween.h"
 
 namespace cb {
@@ -24,7 +25,7 @@ class TweenSystem final : public System {
   explicit TweenSystem(World& world);
   ~TweenSystem() override;
 
-  int Order() const override { return 400; }
+  int Order() const override { return SystemOrder::TWEENS; }
   void AfterUpdate(float deltaTime) override;
 
   // -- Makers (the Tweens:: functions are the friendlier way in)

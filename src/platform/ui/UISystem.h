@@ -13,6 +13,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/System.h"
+#include "platform/scene/SystemOrder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIGeometry.h"
 
@@ -28,7 +29,7 @@ class UISystem : public System {
  public:
   explicit UISystem(World& world);
   ~UISystem() override;
-  int Order() const override { return 600; }
+  int Order() const override { return SystemOrder::UI; }
 
   // -- 1. Queries
   // Screen pixels, origin bottom-left.

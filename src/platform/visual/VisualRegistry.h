@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/scene/System.h"
+#include "platform/scene/SystemOrder.h"
 
 namespace cb {
 
@@ -18,7 +19,7 @@ class SpriteRenderer;
 class VisualRegistry : public System {
  public:
   explicit VisualRegistry(World& world);
-  int Order() const override { return 350; }
+  int Order() const override { return SystemOrder::VISUALS; }
 
   // In the order they became active. MeshRenderers include SkinnedMeshRenderers.
   const std::vector<Camera*>& cameras() const { return cameras_; }

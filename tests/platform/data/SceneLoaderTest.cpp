@@ -187,6 +187,22 @@ TEST_F(SceneLoaderTest, EveryFieldKindReadsFromItsJsonForm) {
   EXPECT_EQ(f->spawn->label, "door");
 }
 
+TEST_F(SceneLoaderTest, ColoursKeepTheAlphaTheFileGives) {
+  Load(R"({"objects": [
+    {"name": "hex", "components": [{"type": "Fields", "colour": "#ff8000"}]},
+    {"name": "hex with alpha", "components": [{"type": "Fields", "colour": "#ff800040"}]},
+    {"name": "list", "components": [{"type": "Fields", "colour": [1, 0.5, 0, 0.25]}]}]})");
+  struct Case {
+    const char* object;
+    float alpha;
+  };
+  for (const Case& c : {Case{"hex", 1.0f}, Case{"hex with alpha", 64.0f / 255.0f}, Case{"list", 0.25f}}) {
+    const Vec4 colour = Find(c.object).GetComponent<Fields>()->colour;
+    EXPECT_NEAR(colour.r, 1.0f, 1e-6f) << c.object;
+    EXPECT_NEAR(colour.a, c.alpha, 1e-6f) << c.object;
+  }
+}
+
 TEST_F(SceneLoaderTest, AFieldCalledTypeIsSetWhenComponentNamesTheType) {
   Load(R"({"objects": [{"name": "L", "components": [{"component": "Lamp", "type": "Point"}, {"type": "Lamp"}]}]})");
   std::vector<Lamp*> lamps;

@@ -68,6 +68,32 @@ TEST(Navigation, ABoxTooLargeForItsVoxelsIsRefusedAndSaysWhatToChange) {
   EXPECT_FALSE(log.Contains("did not fit"));
 }
 
+TEST(Navigation, SolidCollidersAreCutFromTheMeshLowOnesAreFloor) {
+  World w;
+  Yard(w);
+  Wall(w, Vec3(-5.0f, 1.0f, 0.0f), Vec3(4.0f, 2.0f, 4.0f));  // a desk block, far taller than a step
+  Wall(w, Vec3(5.0f, 0.1f, 0.0f), Vec3(4.0f, 0.2f, 4.0f));   // a mat, lower than agentClimb
+  w.Step(DT);
+  const NavigationWorld& nav = w.GetSystem<NavigationWorld>();
+  ASSERT_TRUE(nav.hasMesh());
+  struct Case {
+    const char* what;
+    Vec3 at;
+    bool walkable;
+  };
+  const Case cases[] = {
+      {"inside the block", Vec3(-5.0f, 0.0f, 0.0f), false},
+      {"on top of the block", Vec3(-5.0f, 2.0f, 0.0f), false},
+      {"on the mat", Vec3(5.0f, 0.2f, 0.0f), true},
+      {"open floor", Vec3(0.0f, 0.0f, 6.0f), true},
+  };
+  for (const Case& c : cases) {
+    Vec3 on(0.0f);
+    // Within half a metre: the block's footprint grown by the agent radius holds no mesh at all.
+    EXPECT_EQ(nav.SamplePosition(c.at, 0.5f, on), c.walkable) << c.what;
+  }
+}
+
 TEST(Navigation, AgentReachesADestinationAroundAWall) {
   World w;
   Yard(w);

@@ -347,6 +347,67 @@ TEST(Physics, BouncinessIsTheMeanOfBothColliders) {
   EXPECT_NEAR(peakAfterBounce(1.0f, 0.0f), 0.25f, 0.08f);
 }
 
+TEST(Physics, FrictionIsTheMeanOfBothColliders) {
+  // A crate pushed to 4 m/s along the floor slides v²/(2μg): 2.04 m for μ = 0.4. Bullet's own rule, the
+  // product, would let the first pair slide for ever and the second 2.5 times as far.
+  struct Case {
+    const char* what;
+    float crate, floor;
+  };
+  const Case cases[] = {{"no grip on the crate, 0.8 on the floor", 0.0f, 0.8f}, {"0.4 on both", 0.4f, 0.4f}};
+  for (const Case& c : cases) {
+    World w;
+    Box(w, "floor", Vec3(0.0f, -0.5f, 0.0f), Vec3(40.0f, 1.0f, 40.0f)).GetComponent<Collider>()->friction = c.floor;
+    GameObject& crate = Box(w, "crate", Vec3(0.0f, 0.25f, 0.0f), Vec3(0.5f));
+    crate.GetComponent<Collider>()->friction = c.crate;
+    auto* rb = crate.AddComponent<Rigidbody>();
+    rb->SetConstraints(Rigidbody::FREEZE_ROTATION);
+    for (int i = 0; i < 10; ++i) w.Step(STEP);  // settles on the floor
+    const float x0 = crate.transform().position().x;
+    rb->SetVelocity(Vec3(4.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 150; ++i) w.Step(STEP);
+    EXPECT_NEAR(crate.transform().position().x - x0, 16.0f / (2.0f * 0.4f * 9.81f), 0.25f) << c.what;
+  }
+}
+
+TEST(Physics, DragIsARatePerSecond) {
+  // Speed falls as e^(-drag t), at any step rate: drag 1 leaves 1/e of the speed after a second.
+  World w;
+  w.GetSystem<PhysicsWorld>().SetGravity(Vec3(0.0f));
+  GameObject& g = w.CreateObject("ball");
+  g.AddComponent<SphereCollider>();
+  auto* rb = g.AddComponent<Rigidbody>();
+  rb->SetDrag(1.0f);
+  rb->SetVelocity(Vec3(10.0f, 0.0f, 0.0f));
+  for (int i = 0; i < 50; ++i) w.Step(STEP);
+  EXPECT_NEAR(rb->velocity().x, 10.0f * std::exp(-1.0f), 0.05f);
+  for (int i = 0; i < 50; ++i) w.Step(STEP);
+  EXPECT_NEAR(rb->velocity().x, 10.0f * std::exp(-2.0f), 0.05f);
+}
+
+TEST(Physics, WalkerOnTheFloorTouchesItOnceNotEveryFewSteps) {
+  // The capsule's foot hovers around the floor's top as it walks; the touch must hold all the way.
+  World w;
+  GameObject& floor = Box(w, "floor", Vec3(0.0f, -0.5f, 0.0f), Vec3(40.0f, 1.0f, 40.0f));
+  auto* floorLog = floor.AddComponent<Listener>();
+  Rigidbody& rb = Walker(w, "walker", Vec3(0.0f));
+  Drive(w, rb, Vec3(1.0f, 0.0f, 3.0f), 300);
+  EXPECT_EQ(floorLog->log, (std::vector<std::string>{"contact:Untagged"}));
+}
+
+TEST(Physics, TriggersHearBodiesNotStaticColliders) {
+  World w;
+  GameObject& zone = Box(w, "zone", Vec3(0.0f, 1.0f, 0.0f), Vec3(4.0f, 2.0f, 4.0f), true);
+  auto* zoneLog = zone.AddComponent<Listener>();
+  GameObject& desk = Box(w, "desk", Vec3(1.0f, 0.5f, 1.0f), Vec3(1.0f));  // static, inside the zone
+  desk.SetTag("Desk");
+  auto* deskLog = desk.AddComponent<Listener>();
+  Walker(w, "walker", Vec3(0.0f)).gameObject().SetTag("Player");
+  for (int i = 0; i < 5; ++i) w.Step(STEP);
+  EXPECT_EQ(zoneLog->log, (std::vector<std::string>{"enter:Player"}));
+  EXPECT_TRUE(deskLog->log.empty());
+}
+
 TEST(Physics, IgnoredLayerPairsPassThroughEachOther) {
   for (bool ignore : {false, true}) {
     World w;

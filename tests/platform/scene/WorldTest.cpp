@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/core/Statics.h"
+#include "platform/scene/SingleInstance.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "support/Probe.h"
@@ -19,8 +20,14 @@ using test::Probe;
 // A component whose Start and Update run what the test gives it.
 class Actor : public Component {
  public:
-  std::function<void(Actor&)> onStart, onUpdate;
+  std::function<void(Actor&)> onAwake, onStart, onUpdate, onDestroy;
   int starts = 0, updates = 0;
+  void Awake() override {
+    if (onAwake) onAwake(*this);
+  }
+  void OnDestroy() override {
+    if (onDestroy) onDestroy(*this);
+  }
   void Start() override {
     ++starts;
     if (onStart) onStart(*this);
@@ -293,6 +300,74 @@ TEST(World, ABatchStartDestroyingALaterMemberOfTheSameBatch) {
   EXPECT_EQ(world.objectCount(), 1u);
 }
 
+TEST(World, DestroyingAParentMarksItsWholeSubtreeAtOnce) {
+  World world;
+  GameObject& parent = world.CreateObject("parent");
+  GameObject& child = world.CreateObject("child", &parent.transform());
+  GameObject& grandchild = world.CreateObject("grandchild", &child.transform());
+  Ref<GameObject> last(&grandchild);
+  world.Destroy(parent);
+  // Code later in the same frame already sees the children as going.
+  EXPECT_TRUE(child.isDestroyed());
+  EXPECT_TRUE(grandchild.isDestroyed());
+  world.Step(0.016f);
+  EXPECT_FALSE(last);
+  EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST(World, ADestroyAskedForInOnDestroyHappensInTheSameFrame) {
+  World world;
+  GameObject& door = world.CreateObject("door");
+  GameObject& frame = world.CreateObject("frame");
+  GameObject& hinge = world.CreateObject("hinge");
+  Ref<GameObject> frameRef(&frame), hingeRef(&hinge);
+  // A chain: the door takes its frame with it, the frame its hinge.
+  door.AddComponent<Actor>()->onDestroy = [&](Actor&) { world.Destroy(frame); };
+  frame.AddComponent<Actor>()->onDestroy = [&](Actor&) { world.Destroy(hinge); };
+  world.Step(0.016f);
+  world.Destroy(door);
+  world.Step(0.016f);
+  EXPECT_FALSE(frameRef);
+  EXPECT_FALSE(hingeRef);
+  EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST(World, AComponentDestroyedEarlierInItsConstructionBatchGetsNoStart) {
+  struct Case {
+    const char* what;
+    bool immediate;  // DestroyImmediate, else Destroy (at the end of the frame)
+    bool fromAwake;  // asked for by an earlier member's Awake, else by the code building the batch
+  };
+  const Case cases[] = {
+      {"destroyed while the batch is built", false, false},
+      {"destroyed at once while the batch is built", true, false},
+      {"destroyed by an earlier member's Awake", false, true},
+      {"destroyed at once by an earlier member's Awake", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    world.BeginConstruction();
+    auto* first = world.CreateObject("first").AddComponent<Actor>();
+    auto* victim = world.CreateObject("victim").AddComponent<Actor>();
+    auto* keeper = victim->gameObject().AddComponent<Actor>();  // its neighbour stays
+    bool victimStarted = false;
+    victim->onStart = [&](Actor&) { victimStarted = true; };
+    auto destroy = [&world, victim, immediate = c.immediate] {
+      if (immediate) world.DestroyImmediate(*victim);
+      else world.Destroy(*victim);
+    };
+    if (c.fromAwake) first->onAwake = [&](Actor&) { destroy(); };
+    else destroy();
+    world.EndConstruction();
+    world.Step(0.016f);
+    world.Step(0.016f);
+    EXPECT_FALSE(victimStarted);
+    EXPECT_EQ(first->starts, 1);
+    EXPECT_EQ(keeper->starts, 1);
+  }
+}
+
 // Two systems: the later one makes the earlier one while the world walks its systems.
 struct EarlySystem : System {
   using System::System;
@@ -332,6 +407,27 @@ TEST(World, MakingAWorldResetsTheGamesStatics) {
   g_instanceCount = 5;
   World world;
   EXPECT_EQ(g_instanceCount, 0);
+}
+
+// A manager of the kind the game has one of.
+class Warden : public Component, public SingleInstance<Warden> {
+ public:
+  void Awake() override { ClaimInstance(); }
+  void OnDestroy() override { ReleaseInstance(); }
+};
+
+TEST(World, TheSingleInstanceIsTheLastToWakeAndGoesWithItOrWithItsWorld) {
+  World world;
+  Warden* first = world.CreateObject("first").AddComponent<Warden>();
+  Warden* second = world.CreateObject("second").AddComponent<Warden>();
+  EXPECT_EQ(Warden::Instance, second);
+  world.DestroyImmediate(first->gameObject());
+  EXPECT_EQ(Warden::Instance, second) << "an older copy going leaves the newer one";
+  world.DestroyImmediate(second->gameObject());
+  EXPECT_EQ(Warden::Instance, nullptr);
+  world.CreateObject("third").AddComponent<Warden>();
+  World next;
+  EXPECT_EQ(Warden::Instance, nullptr) << "a new world starts without one";
 }
 
 }  // namespace

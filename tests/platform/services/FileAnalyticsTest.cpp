@@ -41,9 +41,10 @@ TEST(FileAnalytics, AppendsOneJsonLinePerEventWithTheClockTime) {
     // A second session appends; names that need escaping stay one valid line.
     FileAnalytics a(file.string(), [&] { return now; });
     a.ProgressionEvent(ProgressionStatus::Fail, "level \"7\"\n\\ é");
+    a.ProgressionEvent(ProgressionStatus::Start, "cut \xff\xfe name");  // not UTF-8
   }
   const std::vector<nlohmann::json> lines = ReadLines(file);
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], nlohmann::json::parse(R"({"time":0.0,"event":"initialize"})"));
   EXPECT_EQ(lines[1],
             nlohmann::json::parse(R"({"time":12.5,"event":"progression","status":"start","progression":"0"})"));
@@ -51,6 +52,7 @@ TEST(FileAnalytics, AppendsOneJsonLinePerEventWithTheClockTime) {
   EXPECT_DOUBLE_EQ(lines[2]["time"].get<double>(), 30.25);
   EXPECT_EQ(lines[3]["status"], "fail");
   EXPECT_EQ(lines[3]["progression"], "level \"7\"\n\\ é");
+  EXPECT_EQ(lines[4]["progression"], "cut \uFFFD\uFFFD name") << "bad bytes replaced, the line still JSON";
   fs::remove(file);
 }
 

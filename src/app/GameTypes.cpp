@@ -1,4 +1,4 @@
-#include "flow/GameTypes.h"
+#include "app/GameTypes.h"
 
 #include "basketball/BasketballTypes.h"
 #include "camera/CameraTypes.h"
