@@ -1,5 +1,6 @@
 // The page in headless Chromium at a phone's size, played by touch: tap PLAY, drag to walk through the
-// hall's soap, wait for the save to reach IndexedDB, reload, and find the carried soap restored.
+// hall's soap (the pack is felt through navigator.vibrate), wait for the save to reach IndexedDB,
+// reload, and find the carried soap restored; then the canvas follows a change of screen size.
 //
 //   node tests/web/page_smoke.mjs SITE_DIR [--screenshot FILE] [--stats FILE]
 //
@@ -132,6 +133,9 @@ async function main() {
     const carried = () => evaluate(`window.cellblock.store()[${JSON.stringify(CARRIED)}] || ''`);
     const soapIn = stack => { const m = /(?:^|,)0_(\d+)/.exec(stack); return m ? Number(m[1]) : 0; };
 
+    // The phone's vibrator, as the page sees it: every pulse is kept for the test to read.
+    await page('Page.addScriptToEvaluateOnNewDocument', {source:
+      'window.pulses = []; navigator.vibrate = ms => { window.pulses.push(ms); return true; };'});
     await page('Page.navigate', {url});
     await waitFor('the game starting', 'window.cellblock && window.cellblock.started', 90);
     const density = await evaluate('[window.devicePixelRatio, canvas.width, canvas.height, canvas.clientWidth]');
@@ -156,6 +160,8 @@ async function main() {
     await touch('touchEnd', []);
 
     const stack = await waitFor('soap on the player\'s back', `(() => { const s = window.cellblock.store()[${JSON.stringify(CARRIED)}]; return s && /(^|,)0_[1-9]/.test(s) ? s : ''; })()`, 20);
+    // Taking the hall's soap pack is felt.
+    await waitFor('a vibration as the soap pack is taken', 'window.pulses.length > 0 && window.pulses.every(ms => ms > 0)', 10);
     // Let the last bars land (the stack stays the same for two seconds), then wait until the save has
     // reached IndexedDB after the last change.
     let before = await carried();
