@@ -1,6 +1,7 @@
 // The page in headless Chromium at a phone's size, played by touch: tap PLAY, drag to walk through the
 // hall's soap (the pack is felt through navigator.vibrate), wait for the save to reach IndexedDB,
-// reload, and find the carried soap restored; then the canvas follows a change of screen size.
+// reload, and find the carried soap restored; then the canvas follows a change of screen size, and a
+// second tab of the page is refused the save.
 //
 //   node tests/web/page_smoke.mjs SITE_DIR [--screenshot FILE] [--stats FILE]
 //
@@ -199,6 +200,16 @@ async function main() {
     await page('Emulation.setDeviceMetricsOverride', other);
     const followed = `canvas.width === ${other.width * drawn} && canvas.height === ${other.height * drawn}`;
     await waitFor(`the canvas following the screen to ${other.width} x ${other.height}`, followed, 5);
+    // A second tab of the page leaves the first one's save alone and says why.
+    const second = await browser.send('Target.createTarget', {url});
+    const {sessionId: secondSession} = await browser.send('Target.attachToTarget', {targetId: second.targetId, flatten: true});
+    const secondSays = async () => (await browser.send('Runtime.evaluate',
+      {expression: 'window.cellblock && window.cellblock.failed', returnByValue: true}, secondSession)).result.value;
+    for (let until = Date.now() + 15000; !/another tab/.test(await secondSays() || '');) {
+      if (Date.now() > until) throw new Error(`a second tab should be told the game is open elsewhere, not "${await secondSays()}"`);
+      await sleep(200);
+    }
+    await browser.send('Target.closeTarget', {targetId: second.targetId});
     process.stdout.write(`page smoke: PLAY tapped, walked, carried "${stack}" then "${before}"; after a reload "${after}"\n`);
   } catch (e) {
     process.stderr.write(`page smoke: ${e.message}\npage console:\n${pageLog.join('\n')}\n`);
