@@ -6,7 +6,8 @@
 //   node tests/web/page_smoke.mjs SITE_DIR [--screenshot FILE] [--stats FILE]
 //
 // Chromium is driven over its DevTools pipe (file descriptors 3 and 4), so nothing beyond node and
-// Debian's chromium is needed. --stats writes the page's frame times as JSON (docs/web.md).
+// Debian's chromium is needed. --stats writes the page's frame times as JSON (docs/web.md); DPR=1 in
+// the environment plays a phone of one pixel a point instead of three.
 import {spawn} from 'node:child_process';
 import {createServer} from 'node:http';
 import {mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
