@@ -42,6 +42,17 @@ function showStatus(text, fraction) {
   if (fraction !== undefined) fill.style.width = `${Math.round(Math.min(1, Math.max(0, fraction)) * 100)}%`;
 }
 
+// Told once per problem, for a few seconds, over the game.
+const told = new Set();
+function notice(text) {
+  if (told.has(text)) return;
+  told.add(text);
+  const box = document.getElementById('notice');
+  box.textContent = text;
+  box.classList.add('shown');
+  setTimeout(() => box.classList.remove('shown'), 7000);
+}
+
 function fail(text) {
   cellblock.failed = text;
   loading.classList.remove('gone');
@@ -100,6 +111,7 @@ async function fetchWithProgress(url, onBytes) {
 
 // The save: a folder of IndexedDB, read back before the game starts, written back soon after each
 // burst of the game's writes and whenever the page is hidden (switching apps, locking the phone).
+let keepsSave = !query.has('fresh');  // false: nothing to write back to
 let saveSignature = '';
 let dirtySince = 0, lastChange = 0, syncing = null, syncAgain = false;
 
@@ -126,7 +138,7 @@ function watchSave() {
 }
 
 function flushSave() {
-  if (query.has('fresh') || !cellblock.started) return Promise.resolve();
+  if (!keepsSave || !cellblock.started) return Promise.resolve();
   if (syncing) {
     syncAgain = true;
     return syncing;
@@ -134,7 +146,10 @@ function flushSave() {
   dirtySince = 0;
   syncing = new Promise(resolve => {
     Module.FS.syncfs(false, err => {
-      if (err) console.warn('cellblock: the save could not be written to IndexedDB', err);
+      if (err) {
+        console.warn('cellblock: the save could not be written to IndexedDB', err);
+        notice('This browser does not let the game keep your progress (private browsing?): it is lost when the page closes.');
+      }
       cellblock.save.syncs += 1;
       cellblock.save.lastSync = performance.now();
       cellblock.save.pending = dirtySince !== 0;
@@ -150,7 +165,7 @@ function flushSave() {
 }
 
 document.addEventListener('visibilitychange', () => {
-  if (document.visibilityState === 'hidden' && cellblock.started) {
+  if (document.visibilityState === 'hidden' && cellblock.started && keepsSave) {
     saveSignature = '';  // whatever changed since the last look goes too
     watchSave();
     flushSave();
@@ -194,10 +209,22 @@ var Module = {
   },
   preRun: [() => {
     Module.FS.mkdir(SAVE_DIR);
+    if (query.has('fresh')) return;
+    // Without IndexedDB (some private windows) the game is still played, on a save in memory.
+    let hasIndexedDB = false;
+    try { hasIndexedDB = typeof indexedDB !== 'undefined' && indexedDB !== null; } catch { hasIndexedDB = false; }
+    if (!hasIndexedDB) {
+      keepsSave = false;
+      notice('This browser does not let the game keep your progress (private browsing?): it is lost when the page closes.');
+      return;
+    }
     Module.FS.mount(Module.FS.filesystems.IDBFS, {}, SAVE_DIR);
     Module.addRunDependency('cellblock-save');
     Module.FS.syncfs(true, err => {
-      if (err) console.warn('cellblock: no save could be read from IndexedDB; a new game starts', err);
+      if (err) {
+        console.warn('cellblock: no save could be read from IndexedDB; a new game starts', err);
+        notice('Your saved progress could not be read in this browser: a new game starts.');
+      }
       saveSignature = readSaveSignature();
       Module.removeRunDependency('cellblock-save');
     });
@@ -207,7 +234,7 @@ var Module = {
     cellblock.started = true;
     loading.classList.add('gone');
     canvas.focus();
-    setInterval(watchSave, SAVE_POLL_MS);
+    if (keepsSave) setInterval(watchSave, SAVE_POLL_MS);
   },
   // Frame timing around every animation frame the game takes.
   preMainLoop() {

@@ -1,7 +1,7 @@
 // The page in headless Chromium at a phone's size, played by touch: tap PLAY, drag to walk through the
 // hall's soap (the pack is felt through navigator.vibrate), wait for the save to reach IndexedDB,
-// reload, and find the carried soap restored; then the canvas follows a change of screen size, and a
-// second tab of the page is refused the save.
+// reload, and find the carried soap restored; then the canvas follows a change of screen size, a
+// second tab of the page is refused the save, and a browser without IndexedDB still plays, told so.
 //
 //   node tests/web/page_smoke.mjs SITE_DIR [--screenshot FILE] [--stats FILE]
 //
@@ -211,6 +211,24 @@ async function main() {
       await sleep(200);
     }
     await browser.send('Target.closeTarget', {targetId: second.targetId});
+
+    // A browser that keeps no IndexedDB (some private windows) still plays, and the player is told the
+    // progress will not be kept. A context of its own, so the first tab's claim on the save is not met.
+    const {browserContextId} = await browser.send('Target.createBrowserContext');
+    const plain = await browser.send('Target.createTarget', {url: 'about:blank', browserContextId});
+    const {sessionId: plainSession} = await browser.send('Target.attachToTarget', {targetId: plain.targetId, flatten: true});
+    await browser.send('Page.enable', {}, plainSession);
+    await browser.send('Page.addScriptToEvaluateOnNewDocument',
+      {source: 'Object.defineProperty(window, "indexedDB", {value: undefined});'}, plainSession);
+    await browser.send('Page.navigate', {url}, plainSession);
+    const plainState = async () => (await browser.send('Runtime.evaluate', {returnByValue: true, expression:
+      '[!!(window.cellblock && window.cellblock.started), window.cellblock && window.cellblock.failed, document.getElementById("notice").textContent]'},
+      plainSession)).result.value;
+    for (let until = Date.now() + 60000, state; !((state = await plainState())[0] && /progress/.test(state[2]));) {
+      if (state[1] || Date.now() > until) throw new Error(`without IndexedDB the game should start and say so: ${JSON.stringify(state)}`);
+      await sleep(200);
+    }
+    await browser.send('Target.disposeBrowserContext', {browserContextId});
     process.stdout.write(`page smoke: PLAY tapped, walked, carried "${stack}" then "${before}"; after a reload "${after}"\n`);
   } catch (e) {
     process.stderr.write(`page smoke: ${e.message}\npage console:\n${pageLog.join('\n')}\n`);
