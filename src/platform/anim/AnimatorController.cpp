@@ -1,107 +1,16 @@
 #include "platform/anim/AnimatorController.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <fstream>
-#include <limits>
-#include <sstream>
 
-#include <nlohmann/json.hpp>  // controller files
+#include "platform/core/DataPath.h"
+#include "platform/core/FaultText.h"
+#include "platform/core/JsonReading.h"
 
 namespace cb {
+
 namespace {
 
-using nlohmann::json;
-
-// A whole number that an int holds: larger ones would wrap silently in get<int>().
-bool IsInt(const json& v) {
-  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
-  if (!v.is_number_integer()) return false;
-  const std::int64_t i = v.get<std::int64_t>();
-  return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
-}
-constexpr const char* NOT_AN_INT = "must be a whole number from -2147483648 to 2147483647";
-
-// Collects faults with their place so a designer can fix them all in one go.
-struct Reader {
-  const std::string& file;
-  std::vector<std::string> errors;
-
-  void Fail(const std::string& pointer, const std::string& what) {
-    errors.push_back(file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what);
-  }
-
-  const json* Member(const json& obj, const std::string& at, const char* key, bool required) {
-    auto it = obj.find(key);
-    if (it == obj.end()) {
-      if (required) Fail(at, std::string("missing \"") + key + "\"");
-      return nullptr;
-    }
-    return &*it;
-  }
-
-  bool Number(const json& obj, const std::string& at, const char* key, float& out, bool required = false) {
-    const json* v = Member(obj, at, key, required);
-    if (!v) return !required;
-    if (!v->is_number()) {
-      Fail(at + "/" + key, "must be a number");
-      return false;
-    }
-    out = v->get<float>();
-    return true;
-  }
-
-  bool Integer(const json& obj, const std::string& at, const char* key, int& out) {
-    const json* v = Member(obj, at, key, false);
-    if (!v) return true;
-    if (!IsInt(*v)) {
-      Fail(at + "/" + key, NOT_AN_INT);
-      return false;
-    }
-    out = v->get<int>();
-    return true;
-  }
-
-  bool Bool(const json& obj, const std::string& at, const char* key, bool& out) {
-    const json* v = Member(obj, at, key, false);
-    if (!v) return true;
-    if (!v->is_boolean()) {
-      Fail(at + "/" + key, "must be true or false");
-      return false;
-    }
-    out = v->get<bool>();
-    return true;
-  }
-
-  bool Text(const json& obj, const std::string& at, const char* key, std::string& out, bool required) {
-    const json* v = Member(obj, at, key, required);
-    if (!v) return !required;
-    if (!v->is_string() || (required && v->get<std::string>().empty())) {
-      Fail(at + "/" + key, "must be a non-empty text");
-      return false;
-    }
-    out = v->get<std::string>();
-    return true;
-  }
-
-  // A misspelt key would otherwise be dropped without a word.
-  void OnlyKeys(const json& obj, const std::string& at, std::initializer_list<const char*> known) {
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-      bool ok = false;
-      for (const char* k : known) ok = ok || it.key() == k;
-      if (!ok) Fail(at + "/" + it.key(), "unknown key");
-    }
-  }
-
-  const json* Array(const json& obj, const std::string& at, const char* key) {
-    const json* v = Member(obj, at, key, false);
-    if (v && !v->is_array()) {
-      Fail(at + "/" + key, "must be a list");
-      return nullptr;
-    }
-    return v;
-  }
-};
+constexpr const char* AN_INT = "a whole number from -2147483648 to 2147483647";
 
 bool ParseType(const std::string& s, AnimatorParameterType& out) {
   if (s == "float") out = AnimatorParameterType::Float;
@@ -127,6 +36,243 @@ bool ParseMode(const std::string& s, AnimatorConditionMode& out) {
 
 }  // namespace
 
+// Reads one controller file, collecting every fault with its place so a designer can fix them all
+// in one go. Parameters come first and state names next, so transitions may name states further on.
+class AnimatorControllerReader {
+ public:
+  AnimatorControllerReader(AnimatorController& c, const std::string& file) : c_(c), file_(file) {}
+
+  void Read(const Json& root) {
+    OnlyKeys(root, "", {"parameters", "states", "anyStateTransitions", "defaultState"});
+    if (const Json* params = List(root, "", "parameters")) Parameters(*params);
+    const Json* states = List(root, "", "states");
+    if (!states || states->empty()) {
+      if (errors.empty() || states) Fail("/states", "needs at least one state");
+    } else {
+      StateNames(*states);
+      for (std::size_t i = 0; i < states->size(); ++i) State((*states)[i], JsonPointer("/states", i), c_.states_[i]);
+    }
+    if (const Json* any = List(root, "", "anyStateTransitions"))
+      Transitions(*any, "/anyStateTransitions", c_.anyState_, true);
+    std::string def;
+    if (Text(root, "", "defaultState", def, false) && !def.empty()) {
+      c_.defaultState_ = c_.FindState(def);
+      if (c_.defaultState_ < 0) Fail("/defaultState", "no state is named \"" + def + "\"");
+    }
+  }
+
+  void Fail(const std::string& pointer, const std::string& what) { errors.push_back(FaultLine(file_, pointer, what)); }
+
+  std::vector<std::string> errors;
+
+ private:
+  void Parameters(const Json& params) {
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const Json& p = params[i];
+      const std::string at = JsonPointer("/parameters", i);
+      if (!p.is_object()) {
+        Fail(at, Expected("an object {name, type, default}", p));
+        continue;
+      }
+      OnlyKeys(p, at, {"name", "type", "default"});
+      AnimatorParameter param;
+      std::string type;
+      if (!Text(p, at, "name", param.name, true) || !Text(p, at, "type", type, true)) continue;
+      if (!ParseType(type, param.type)) {
+        Fail(at + "/type", "\"" + type + "\" is not one of float, int, bool, trigger");
+        continue;
+      }
+      if (c_.FindParameter(param.name) >= 0) {
+        Fail(at + "/name", "parameter \"" + param.name + "\" is declared twice");
+        continue;
+      }
+      switch (param.type) {
+        case AnimatorParameterType::Float: Number(p, at, "default", param.defaultFloat); break;
+        case AnimatorParameterType::Int: Integer(p, at, "default", param.defaultInt); break;
+        case AnimatorParameterType::Bool:
+        case AnimatorParameterType::Trigger: Bool(p, at, "default", param.defaultBool); break;
+      }
+      c_.parameters_.push_back(std::move(param));
+    }
+  }
+
+  void StateNames(const Json& states) {
+    for (std::size_t i = 0; i < states.size(); ++i) {
+      const Json& s = states[i];
+      const std::string at = JsonPointer("/states", i);
+      AnimatorState state;
+      if (!s.is_object()) Fail(at, Expected("an object {name, length, loop, ...}", s));
+      else if (Text(s, at, "name", state.name, true) && c_.FindState(state.name) >= 0)
+        Fail(at + "/name", "state \"" + state.name + "\" is declared twice");
+      c_.states_.push_back(std::move(state));
+    }
+  }
+
+  void State(const Json& s, const std::string& at, AnimatorState& state) {
+    if (!s.is_object()) return;  // reported with the names
+    OnlyKeys(s, at, {"name", "length", "loop", "speed", "events", "transitions"});
+    if (Number(s, at, "length", state.length) && !(state.length > 0.0f)) Fail(at + "/length", "must be more than 0 seconds");
+    Bool(s, at, "loop", state.loop);
+    if (Number(s, at, "speed", state.speed) && state.speed < 0.0f) Fail(at + "/speed", "must not be negative");
+    if (const Json* events = List(s, at, "events")) Events(*events, at + "/events", state);
+    if (const Json* trs = List(s, at, "transitions")) Transitions(*trs, at + "/transitions", state.transitions, false);
+  }
+
+  void Events(const Json& events, const std::string& at, AnimatorState& state) {
+    for (std::size_t k = 0; k < events.size(); ++k) {
+      const Json& e = events[k];
+      const std::string eat = JsonPointer(at, k);
+      if (!e.is_object()) {
+        Fail(eat, Expected("an object {time, function, intParameter}", e));
+        continue;
+      }
+      OnlyKeys(e, eat, {"time", "function", "intParameter", "floatParameter", "stringParameter"});
+      AnimationEvent ev;
+      if (!Number(e, eat, "time", ev.time, true) || !Text(e, eat, "function", ev.function, true)) continue;
+      if (ev.time < 0.0f || ev.time > state.length)
+        Fail(eat + "/time", "must lie within the clip, 0 to " + std::to_string(state.length) + " s");
+      Integer(e, eat, "intParameter", ev.arg.i);
+      Number(e, eat, "floatParameter", ev.arg.f);
+      Text(e, eat, "stringParameter", ev.arg.s, false);
+      ev.arg.b = ev.arg.i != 0;
+      state.events.push_back(std::move(ev));
+    }
+    std::stable_sort(state.events.begin(), state.events.end(),
+                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+  }
+
+  void Transitions(const Json& list, const std::string& at, std::vector<AnimatorTransition>& out, bool fromAny) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const Json& t = list[i];
+      const std::string tat = JsonPointer(at, i);
+      if (!t.is_object()) {
+        Fail(tat, Expected("an object {to, conditions, hasExitTime, exitTime}", t));
+        continue;
+      }
+      if (fromAny) OnlyKeys(t, tat, {"to", "conditions", "hasExitTime", "exitTime", "canTransitionToSelf"});
+      else OnlyKeys(t, tat, {"to", "conditions", "hasExitTime", "exitTime"});
+      AnimatorTransition tr;
+      std::string to;
+      if (!Text(t, tat, "to", to, true)) continue;
+      tr.to = c_.FindState(to);
+      if (tr.to < 0) Fail(tat + "/to", "no state is named \"" + to + "\"");
+      Bool(t, tat, "hasExitTime", tr.hasExitTime);
+      Number(t, tat, "exitTime", tr.exitTime);
+      if (tr.exitTime < 0.0f) Fail(tat + "/exitTime", "must not be negative");
+      if (fromAny) Bool(t, tat, "canTransitionToSelf", tr.canTransitionToSelf);
+      if (const Json* conds = List(t, tat, "conditions")) Conditions(*conds, tat + "/conditions", tr);
+      if (tr.conditions.empty() && !tr.hasExitTime)
+        Fail(tat, "needs a condition or an exit time, or it would fire at once every frame");
+      out.push_back(std::move(tr));
+    }
+  }
+
+  void Conditions(const Json& conds, const std::string& at, AnimatorTransition& tr) {
+    for (std::size_t k = 0; k < conds.size(); ++k) {
+      const Json& cj = conds[k];
+      const std::string cat = JsonPointer(at, k);
+      if (!cj.is_object()) {
+        Fail(cat, Expected("an object {parameter, mode, threshold}", cj));
+        continue;
+      }
+      OnlyKeys(cj, cat, {"parameter", "mode", "threshold"});
+      AnimatorCondition cond;
+      std::string name, mode = "If";
+      if (!Text(cj, cat, "parameter", name, true)) continue;
+      cond.parameter = c_.FindParameter(name);
+      if (cond.parameter < 0) {
+        Fail(cat + "/parameter", "no parameter is named \"" + name + "\"");
+        continue;
+      }
+      Text(cj, cat, "mode", mode, false);
+      if (!ParseMode(mode, cond.mode)) {
+        Fail(cat + "/mode", "\"" + mode + "\" is not one of If, IfNot, Greater, Less, Equals, NotEqual");
+        continue;
+      }
+      Number(cj, cat, "threshold", cond.threshold);
+      const AnimatorParameterType type = c_.parameters_[static_cast<std::size_t>(cond.parameter)].type;
+      const bool flag = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
+      const bool flagMode = cond.mode == AnimatorConditionMode::If || cond.mode == AnimatorConditionMode::IfNot;
+      if (flag != flagMode)
+        Fail(cat + "/mode", flag ? "a bool or trigger is tested with If or IfNot"
+                                 : "a number is tested with Greater, Less, Equals or NotEqual");
+      if (type == AnimatorParameterType::Float &&
+          (cond.mode == AnimatorConditionMode::Equals || cond.mode == AnimatorConditionMode::NotEqual))
+        Fail(cat + "/mode", "a float is tested with Greater or Less");
+      tr.conditions.push_back(cond);
+    }
+  }
+
+  // The value of `key` in `obj`, or null (a fault when `required`).
+  const Json* Member(const Json& obj, const std::string& at, const char* key, bool required) {
+    auto it = obj.find(key);
+    if (it == obj.end()) {
+      if (required) Fail(at, std::string("missing \"") + key + "\"");
+      return nullptr;
+    }
+    return &*it;
+  }
+
+  bool Number(const Json& obj, const std::string& at, const char* key, float& out, bool required = false) {
+    const Json* v = Member(obj, at, key, required);
+    if (!v) return !required;
+    if (ReadFloat(*v, out)) return true;
+    Fail(JsonPointer(at, key), Expected(v->is_number() ? "a number a float holds (at most 3.4e38)" : "a number", *v));
+    return false;
+  }
+
+  bool Integer(const Json& obj, const std::string& at, const char* key, int& out) {
+    const Json* v = Member(obj, at, key, false);
+    if (!v) return true;
+    if (ReadInt(*v, out)) return true;
+    Fail(JsonPointer(at, key), Expected(AN_INT, *v));
+    return false;
+  }
+
+  bool Bool(const Json& obj, const std::string& at, const char* key, bool& out) {
+    const Json* v = Member(obj, at, key, false);
+    if (!v) return true;
+    if (!v->is_boolean()) {
+      Fail(JsonPointer(at, key), Expected("true or false", *v));
+      return false;
+    }
+    out = v->get<bool>();
+    return true;
+  }
+
+  bool Text(const Json& obj, const std::string& at, const char* key, std::string& out, bool required) {
+    const Json* v = Member(obj, at, key, required);
+    if (!v) return !required;
+    if (!v->is_string() || (required && v->get_ref<const std::string&>().empty())) {
+      Fail(JsonPointer(at, key), Expected("a non-empty text", *v));
+      return false;
+    }
+    out = v->get<std::string>();
+    return true;
+  }
+
+  // A misspelt key would otherwise be dropped without a word.
+  void OnlyKeys(const Json& obj, const std::string& at, std::initializer_list<const char*> known) {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      bool ok = false;
+      for (const char* k : known) ok = ok || it.key() == k;
+      if (!ok) Fail(JsonPointer(at, it.key()), "unknown key " + Quote(it.key()));
+    }
+  }
+
+  const Json* List(const Json& obj, const std::string& at, const char* key) {
+    const Json* v = Member(obj, at, key, false);
+    if (v && !v->is_array()) {
+      Fail(JsonPointer(at, key), Expected("a list", *v));
+      return nullptr;
+    }
+    return v;
+  }
+
+  AnimatorController& c_;
+  const std::string& file_;
+};
+
 int AnimatorController::FindParameter(std::string_view name) const {
   for (std::size_t i = 0; i < parameters_.size(); ++i)
     if (parameters_[i].name == name) return static_cast<int>(i);
@@ -141,204 +287,30 @@ int AnimatorController::FindState(std::string_view name) const {
 
 std::unique_ptr<AnimatorController> AnimatorController::Load(const std::string& path, const std::string& file,
                                                              std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = file + ": cannot be read (missing or not a file)";
+  std::string text;
+  if (!ReadTextFile(path, text)) {
+    error = FaultLine(file, "", "cannot be read (missing or not a file)");
     return nullptr;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), file, error);
+  return Parse(text, file, error);
 }
 
 std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view text, const std::string& file,
                                                               std::string& error) {
-  json root;
-  try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    error = file + ": byte " + std::to_string(e.byte) + ": not valid JSON (" + e.what() + ")";
+  Json root;
+  std::string pointer, message;
+  if (!ReadJson(text, root, pointer, message)) {
+    error = FaultLine(file, pointer, message);
     return nullptr;
   }
-  Reader r{file, {}};
   auto c = std::make_unique<AnimatorController>();
   c->file_ = file;
-  if (!root.is_object()) {
-    error = file + ": /: must be an object with \"parameters\" and \"states\"";
-    return nullptr;
-  }
-
-  r.OnlyKeys(root, "", {"parameters", "states", "anyStateTransitions", "defaultState"});
-
-  // Parameters.
-  if (const json* params = r.Array(root, "", "parameters")) {
-    for (std::size_t i = 0; i < params->size(); ++i) {
-      const json& p = (*params)[i];
-      const std::string at = "/parameters/" + std::to_string(i);
-      if (!p.is_object()) {
-        r.Fail(at, "must be an object {name, type, default}");
-        continue;
-      }
-      r.OnlyKeys(p, at, {"name", "type", "default"});
-      AnimatorParameter param;
-      std::string type;
-      if (!r.Text(p, at, "name", param.name, true) || !r.Text(p, at, "type", type, true)) continue;
-      if (!ParseType(type, param.type)) {
-        r.Fail(at + "/type", "\"" + type + "\" is not one of float, int, bool, trigger");
-        continue;
-      }
-      if (c->FindParameter(param.name) >= 0) {
-        r.Fail(at + "/name", "parameter \"" + param.name + "\" is declared twice");
-        continue;
-      }
-      if (const json* d = r.Member(p, at, "default", false)) {
-        const std::string dat = at + "/default";
-        switch (param.type) {
-          case AnimatorParameterType::Float:
-            if (d->is_number()) param.defaultFloat = d->get<float>();
-            else r.Fail(dat, "must be a number");
-            break;
-          case AnimatorParameterType::Int:
-            if (IsInt(*d)) param.defaultInt = d->get<int>();
-            else r.Fail(dat, NOT_AN_INT);
-            break;
-          case AnimatorParameterType::Bool:
-          case AnimatorParameterType::Trigger:
-            if (d->is_boolean()) param.defaultBool = d->get<bool>();
-            else r.Fail(dat, "must be true or false");
-            break;
-        }
-      }
-      c->parameters_.push_back(std::move(param));
-    }
-  }
-
-  // States: names first, so transitions may point forward.
-  const json* states = r.Array(root, "", "states");
-  if (!states || states->empty()) {
-    if (r.errors.empty() || states) r.Fail("/states", "needs at least one state");
-  } else {
-    for (std::size_t i = 0; i < states->size(); ++i) {
-      const json& s = (*states)[i];
-      const std::string at = "/states/" + std::to_string(i);
-      AnimatorState state;
-      if (!s.is_object()) r.Fail(at, "must be an object {name, length, loop, ...}");
-      else if (r.Text(s, at, "name", state.name, true) && c->FindState(state.name) >= 0)
-        r.Fail(at + "/name", "state \"" + state.name + "\" is declared twice");
-      c->states_.push_back(std::move(state));
-    }
-  }
-
-  auto readTransitions = [&](const json& list, const std::string& at, std::vector<AnimatorTransition>& out,
-                             bool fromAny) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const json& t = list[i];
-      const std::string tat = at + "/" + std::to_string(i);
-      if (!t.is_object()) {
-        r.Fail(tat, "must be an object {to, conditions, hasExitTime, exitTime}");
-        continue;
-      }
-      if (fromAny) r.OnlyKeys(t, tat, {"to", "conditions", "hasExitTime", "exitTime", "canTransitionToSelf"});
-      else r.OnlyKeys(t, tat, {"to", "conditions", "hasExitTime", "exitTime"});
-      AnimatorTransition tr;
-      std::string to;
-      if (!r.Text(t, tat, "to", to, true)) continue;
-      tr.to = c->FindState(to);
-      if (tr.to < 0) r.Fail(tat + "/to", "no state is named \"" + to + "\"");
-      r.Bool(t, tat, "hasExitTime", tr.hasExitTime);
-      r.Number(t, tat, "exitTime", tr.exitTime);
-      if (tr.exitTime < 0.0f) r.Fail(tat + "/exitTime", "must not be negative");
-      if (fromAny) r.Bool(t, tat, "canTransitionToSelf", tr.canTransitionToSelf);
-      if (const json* conds = r.Array(t, tat, "conditions")) {
-        for (std::size_t k = 0; k < conds->size(); ++k) {
-          const json& cj = (*conds)[k];
-          const std::string cat = tat + "/conditions/" + std::to_string(k);
-          if (!cj.is_object()) {
-            r.Fail(cat, "must be an object {parameter, mode, threshold}");
-            continue;
-          }
-          r.OnlyKeys(cj, cat, {"parameter", "mode", "threshold"});
-          AnimatorCondition cond;
-          std::string name, mode = "If";
-          if (!r.Text(cj, cat, "parameter", name, true)) continue;
-          cond.parameter = c->FindParameter(name);
-          if (cond.parameter < 0) {
-            r.Fail(cat + "/parameter", "no parameter is named \"" + name + "\"");
-            continue;
-          }
-          r.Text(cj, cat, "mode", mode, false);
-          if (!ParseMode(mode, cond.mode)) {
-            r.Fail(cat + "/mode", "\"" + mode + "\" is not one of If, IfNot, Greater, Less, Equals, NotEqual");
-            continue;
-          }
-          r.Number(cj, cat, "threshold", cond.threshold);
-          const AnimatorParameterType type = c->parameters_[static_cast<std::size_t>(cond.parameter)].type;
-          const bool flag = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
-          const bool flagMode = cond.mode == AnimatorConditionMode::If || cond.mode == AnimatorConditionMode::IfNot;
-          if (flag != flagMode)
-            r.Fail(cat + "/mode", flag ? "a bool or trigger is tested with If or IfNot"
-                                       : "a number is tested with Greater, Less, Equals or NotEqual");
-          if (type == AnimatorParameterType::Float &&
-              (cond.mode == AnimatorConditionMode::Equals || cond.mode == AnimatorConditionMode::NotEqual))
-            r.Fail(cat + "/mode", "a float is tested with Greater or Less");
-          tr.conditions.push_back(cond);
-        }
-      }
-      if (tr.conditions.empty() && !tr.hasExitTime)
-        r.Fail(tat, "needs a condition or an exit time, or it would fire at once every frame");
-      out.push_back(std::move(tr));
-    }
-  };
-
-  if (states) {
-    for (std::size_t i = 0; i < states->size() && i < c->states_.size(); ++i) {
-      const json& s = (*states)[i];
-      if (!s.is_object()) continue;
-      const std::string at = "/states/" + std::to_string(i);
-      AnimatorState& state = c->states_[i];
-      r.OnlyKeys(s, at, {"name", "length", "loop", "speed", "events", "transitions"});
-      if (r.Number(s, at, "length", state.length) && !(state.length > 0.0f))
-        r.Fail(at + "/length", "must be more than 0 seconds");
-      r.Bool(s, at, "loop", state.loop);
-      if (r.Number(s, at, "speed", state.speed) && state.speed < 0.0f)
-        r.Fail(at + "/speed", "must not be negative");
-      if (const json* events = r.Array(s, at, "events")) {
-        for (std::size_t k = 0; k < events->size(); ++k) {
-          const json& e = (*events)[k];
-          const std::string eat = at + "/events/" + std::to_string(k);
-          if (!e.is_object()) {
-            r.Fail(eat, "must be an object {time, function, intParameter}");
-            continue;
-          }
-          r.OnlyKeys(e, eat, {"time", "function", "intParameter", "floatParameter", "stringParameter"});
-          AnimationEvent ev;
-          if (!r.Number(e, eat, "time", ev.time, true) || !r.Text(e, eat, "function", ev.function, true)) continue;
-          if (ev.time < 0.0f || ev.time > state.length)
-            r.Fail(eat + "/time", "must lie within the clip, 0 to " + std::to_string(state.length) + " s");
-          r.Integer(e, eat, "intParameter", ev.arg.i);
-          r.Number(e, eat, "floatParameter", ev.arg.f);
-          r.Text(e, eat, "stringParameter", ev.arg.s, false);
-          ev.arg.b = ev.arg.i != 0;
-          state.events.push_back(std::move(ev));
-        }
-        std::stable_sort(state.events.begin(), state.events.end(),
-                         [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
-      }
-      if (const json* trs = r.Array(s, at, "transitions")) readTransitions(*trs, at + "/transitions", state.transitions, false);
-    }
-  }
-  if (const json* any = r.Array(root, "", "anyStateTransitions"))
-    readTransitions(*any, "/anyStateTransitions", c->anyState_, true);
-
-  std::string def;
-  if (r.Text(root, "", "defaultState", def, false) && !def.empty()) {
-    c->defaultState_ = c->FindState(def);
-    if (c->defaultState_ < 0) r.Fail("/defaultState", "no state is named \"" + def + "\"");
-  }
-
-  if (!r.errors.empty()) {
+  AnimatorControllerReader reader(*c, file);
+  if (!root.is_object()) reader.Fail("", Expected("an object with \"parameters\" and \"states\"", root));
+  else reader.Read(root);
+  if (!reader.errors.empty()) {
     error.clear();
-    for (const std::string& e : r.errors) error += (error.empty() ? "" : "\n") + e;
+    for (const std::string& e : reader.errors) error += (error.empty() ? "" : "\n") + e;
     return nullptr;
   }
   return c;

@@ -89,6 +89,8 @@ class AnimatorController {
   int defaultState() const { return defaultState_; }
 
  private:
+  friend class AnimatorControllerReader;  // fills a controller from its file
+
   std::string file_;
   std::vector<AnimatorParameter> parameters_;
   std::vector<AnimatorState> states_;

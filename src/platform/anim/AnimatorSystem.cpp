@@ -4,6 +4,8 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/core/DataPath.h"
+#include "platform/core/FaultText.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
 
@@ -30,10 +32,10 @@ const AnimatorController* AnimatorSystem::Load(const std::string& file) {
   if (it != controllers_.end()) return it->second.get();
   std::string error;
   std::unique_ptr<AnimatorController> c;
+  std::string path;
   if (file.empty()) error = "an Animator names no controller file";
-  else if (file.find("..") != std::string::npos || file.front() == '/')
-    error = file + ": controller files must lie inside the data folder";
-  else c = AnimatorController::Load(world().dataRoot() + "/" + file, file, error);
+  else if (!ResolveDataPath(world().dataRoot(), file, path, error)) error = FaultLine(file, "", error);
+  else c = AnimatorController::Load(path, file, error);
   if (!c) Log::Error(error);
   return controllers_.emplace(file, std::move(c)).first->second.get();
 }

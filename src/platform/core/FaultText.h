@@ -17,7 +17,7 @@ std::string FaultLine(std::string_view file, std::string_view pointer, std::stri
 std::string EscapeControl(std::string_view text);
 
 // 'name' for messages. Names longer than MAX_QUOTED characters are cut with "...".
-inline constexpr std::size_t MAX_QUOTED = 80;
+inline constexpr std::size_t MAX_QUOTED = 200;
 std::string Quote(std::string_view name);
 
 // Appends one key or index to a JSON pointer, escaping '~' and '/'.

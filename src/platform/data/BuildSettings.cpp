@@ -2,13 +2,10 @@
 
 #include <filesystem>
 
-#include <nlohmann/json.hpp>  // build.json is JSON
-
 #include "platform/core/DataPath.h"
+#include "platform/core/JsonReading.h"
 
 namespace cb {
-
-using Json = nlohmann::ordered_json;
 
 BuildSettings::BuildSettings() { layers_[0] = "Default"; }
 
@@ -83,14 +80,13 @@ bool BuildSettings::Parse(std::string_view text, const std::string& label, const
 void BuildSettings::Read(std::string_view text, const std::string& label, const std::string& dataRoot,
                          Diagnostics& diag) {
   Json doc;
-  try {
-    doc = Json::parse(text.begin(), text.end());
-  } catch (const Json::exception& e) {
-    diag.Add(label, "", JsonSyntaxMessage(e.what()));
+  std::string pointer, message;
+  if (!ReadJson(text, doc, pointer, message)) {
+    diag.Add(label, pointer, message);
     return;
   }
   if (!doc.is_object()) {
-    diag.Add(label, "", "expected an object with \"scenes\", \"layers\" and \"tags\"");
+    diag.Add(label, "", Expected("an object with \"scenes\", \"layers\" and \"tags\"", doc));
     return;
   }
   for (auto it = doc.begin(); it != doc.end(); ++it) {
@@ -99,7 +95,7 @@ void BuildSettings::Read(std::string_view text, const std::string& label, const 
     const std::string ptr = JsonPointer("", key);
     if (key == "scenes") {
       if (!v.is_array()) {
-        diag.Add(label, ptr, "expected a list of scenes");
+        diag.Add(label, ptr, Expected("a list of scenes", v));
         continue;
       }
       for (std::size_t i = 0; i < v.size(); ++i) {
@@ -112,16 +108,16 @@ void BuildSettings::Read(std::string_view text, const std::string& label, const 
           s.file = e["file"].get<std::string>();
           if (e.contains("name")) {
             if (!e["name"].is_string()) {
-              diag.Add(label, JsonPointer(ep, "name"), "expected text");
+              diag.Add(label, JsonPointer(ep, "name"), Expected("text", e["name"]));
               continue;
             }
             s.name = e["name"].get<std::string>();
           }
           for (auto k = e.begin(); k != e.end(); ++k)
             if (k.key() != "file" && k.key() != "name")
-              diag.Add(label, JsonPointer(ep, k.key()), "unknown key '" + k.key() + "' (a scene has \"name\" and \"file\")");
+              diag.Add(label, JsonPointer(ep, k.key()), "unknown key " + Quote(k.key()) + " (a scene has \"name\" and \"file\")");
         } else {
-          diag.Add(label, ep, "expected a scene file path or {\"name\", \"file\"}");
+          diag.Add(label, ep, Expected("a scene file path or {\"name\", \"file\"}", e));
           continue;
         }
         std::string resolved, error;
@@ -130,7 +126,7 @@ void BuildSettings::Read(std::string_view text, const std::string& label, const 
           continue;
         }
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(resolved, ec)) diag.Add(label, ep, "no scene file '" + resolved + "'");
+        if (!std::filesystem::is_regular_file(resolved, ec)) diag.Add(label, ep, "no scene file " + Quote(resolved));
         if (s.name.empty()) s.name = std::filesystem::path(s.file).stem().string();
         std::string nameError;
         if (!IsSafeSceneName(s.name, nameError)) {
@@ -138,42 +134,42 @@ void BuildSettings::Read(std::string_view text, const std::string& label, const 
           continue;
         }
         if (SceneIndex(s.name) >= 0) {
-          diag.Add(label, ep, "a scene named '" + s.name + "' is already in the build list");
+          diag.Add(label, ep, "a scene named " + Quote(s.name) + " is already in the build list");
           continue;
         }
         scenes_.push_back(std::move(s));
       }
     } else if (key == "layers") {
       if (!v.is_array() || v.size() > MAX_LAYERS) {
-        diag.Add(label, ptr, "expected a list of at most 32 layer names (position = layer number)");
+        diag.Add(label, ptr, Expected("a list of at most 32 layer names (position = layer number)", v));
         continue;
       }
       for (std::size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_string()) {
-          diag.Add(label, JsonPointer(ptr, i), "expected a layer name (\"\" for an unused layer)");
+          diag.Add(label, JsonPointer(ptr, i), Expected("a layer name (\"\" for an unused layer)", v[i]));
           continue;
         }
         const std::string name = v[i].get<std::string>();
         if (!name.empty() && LayerIndex(name) >= 0 && LayerIndex(name) != static_cast<int>(i)) {
-          diag.Add(label, JsonPointer(ptr, i), "layer '" + name + "' is listed twice");
+          diag.Add(label, JsonPointer(ptr, i), "layer " + Quote(name) + " is listed twice");
           continue;
         }
         layers_[i] = name;
       }
     } else if (key == "tags") {
       if (!v.is_array()) {
-        diag.Add(label, ptr, "expected a list of tag names");
+        diag.Add(label, ptr, Expected("a list of tag names", v));
         continue;
       }
       for (std::size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_string() || v[i].get<std::string>().empty()) {
-          diag.Add(label, JsonPointer(ptr, i), "expected a tag name");
+          diag.Add(label, JsonPointer(ptr, i), Expected("a tag name", v[i]));
           continue;
         }
         tags_.push_back(v[i].get<std::string>());
       }
     } else {
-      diag.Add(label, ptr, "unknown key '" + key + "' (build.json has \"scenes\", \"layers\" and \"tags\")");
+      diag.Add(label, ptr, "unknown key " + Quote(key) + " (build.json has \"scenes\", \"layers\" and \"tags\")");
     }
   }
 }

@@ -9,11 +9,19 @@ std::string Fault::ToString() const {
 }
 
 void Diagnostics::Add(std::string file, std::string pointer, std::string message) {
-  Fault f{std::move(file), std::move(pointer), std::move(message)};
-  const bool seen = std::any_of(faults_.begin(), faults_.end(), [&](const Fault& o) {
-    return o.file == f.file && o.pointer == f.pointer && o.message == f.message;
-  });
-  if (!seen) faults_.push_back(std::move(f));
+  if (faults_.size() > MAX_FAULTS) return;  // the "more faults" line is already there
+  std::string key = file;
+  key += '\0';
+  key += pointer;
+  key += '\0';
+  key += message;
+  if (!seen_.insert(std::move(key)).second) return;
+  if (faults_.size() == MAX_FAULTS) {
+    faults_.push_back(Fault{std::move(file), "", "more than " + std::to_string(MAX_FAULTS) +
+                                                     " faults; the rest are not listed"});
+    return;
+  }
+  faults_.push_back(Fault{std::move(file), std::move(pointer), std::move(message)});
 }
 
 void Diagnostics::Append(const Diagnostics& other) {
@@ -25,11 +33,6 @@ std::vector<std::string> Diagnostics::Lines() const {
   out.reserve(faults_.size());
   for (const Fault& f : faults_) out.push_back(f.ToString());
   return out;
-}
-
-std::string JsonSyntaxMessage(std::string_view readerMessage) {
-  const std::size_t cut = readerMessage.find("] ");
-  return "invalid JSON: " + std::string(cut == std::string_view::npos ? readerMessage : readerMessage.substr(cut + 2));
 }
 
 }  // namespace cb

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/FaultText.h"  // JsonPointer, Quote
@@ -19,6 +20,9 @@ struct Fault {
 
 class Diagnostics {
  public:
+  // At most this many faults are listed; the last line then says that more were found.
+  static constexpr std::size_t MAX_FAULTS = 1000;
+
   // Adds a fault unless the same one is already listed (a prefab placed twice reports its faults once).
   void Add(std::string file, std::string pointer, std::string message);
   void Append(const Diagnostics& other);
@@ -26,13 +30,14 @@ class Diagnostics {
   std::size_t size() const { return faults_.size(); }
   const std::vector<Fault>& faults() const { return faults_; }
   std::vector<std::string> Lines() const;
-  void Clear() { faults_.clear(); }
+  void Clear() {
+    faults_.clear();
+    seen_.clear();
+  }
 
  private:
   std::vector<Fault> faults_;
+  std::unordered_set<std::string> seen_;  // each listed fault's line, to keep out duplicates at once
 };
-
-// "invalid JSON: ..." from the JSON reader's exception text, without its "[json.exception...] " tag.
-std::string JsonSyntaxMessage(std::string_view readerMessage);
 
 }  // namespace cb

@@ -1,9 +1,9 @@
 #include "platform/data/SceneBuild.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/core/DataPath.h"
-
 #include "platform/scene/GameObject.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
@@ -13,6 +13,10 @@ namespace cb {
 namespace {
 
 constexpr int MAX_DEPTH = 64;  // objects nested deeper than this (children or prefabs) are refused
+// What one file may make, prefab placements counted in full: a world of ours makes a few hundred
+// objects, while prefabs that place each other twice per level double with every level.
+constexpr std::size_t MAX_OBJECTS = 50000;
+constexpr std::size_t MAX_NAME = 256;  // characters in an id or a name
 
 std::vector<std::string> FieldNames(const TypeInfo& t) {
   std::vector<std::string> out;
@@ -25,6 +29,13 @@ std::vector<std::string> ComponentTypeNames() {
   for (const TypeInfo* t : TypeRegistry::All())
     if (!t->isGameObject() && !t->isAbstract()) out.push_back(t->name());
   return out;
+}
+
+// The type (this one or a base) of which an object may hold only one, or null.
+const TypeInfo* OnePerObjectBase(const TypeInfo& type) {
+  for (const TypeInfo* t = &type; t; t = t->base())
+    if (t->onePerObject()) return t;
+  return nullptr;
 }
 
 }  // namespace
@@ -48,14 +59,18 @@ void SceneBuild::SceneObjects(const Json& doc, const std::string& label) {
     Report(label, "/objects", "expected the list of the scene's objects");
     return;
   }
+  rootLabel_ = label;
   for (std::size_t i = 0; i < it->size(); ++i) {
-    if (GameObject* g = MakeObject((*it)[i], JsonPointer("/objects", i), label, ns, nullptr, 0))
+    rootPtr_ = JsonPointer("/objects", i);
+    if (GameObject* g = MakeObject((*it)[i], rootPtr_, label, ns, nullptr, 0))
       roots_.push_back(g->handle());
   }
 }
 
 GameObject* SceneBuild::PrefabRoot(const Json& doc, const std::string& label, const std::string& rel) {
   Namespace& ns = refs_.NewNamespace(label);
+  rootLabel_ = label;
+  rootPtr_ = "/root";
   stack_.push_back(rel);
   GameObject* g = MakeObject(doc["root"], "/root", label, ns, nullptr, 0);
   stack_.pop_back();
@@ -82,6 +97,10 @@ bool SceneBuild::RegisterId(const Json& def, const std::string& ptr, const std::
     return false;
   }
   const std::string id = it->get<std::string>();
+  if (id.size() > MAX_NAME) {
+    Report(label, ip, "an id is at most " + std::to_string(MAX_NAME) + " characters, got " + std::to_string(id.size()));
+    return false;
+  }
   if (id.find_first_of("/:@") != std::string::npos) {
     Report(label, ip, "id " + Quote(id) + " may not contain '/', ':' or '@'");
     return false;
@@ -101,8 +120,11 @@ bool SceneBuild::ObjectProperty(GameObject& g, const std::string& key, const Jso
   const std::string p = JsonPointer(ptr, key);
   const BuildSettings& build = impl_.build;
   if (key == "name") {
-    if (v.is_string()) g.SetName(v.get<std::string>());
-    else Report(label, p, Expected("text", v));
+    if (!v.is_string()) Report(label, p, Expected("text", v));
+    else if (v.get_ref<const std::string&>().size() > MAX_NAME)
+      Report(label, p, "a name is at most " + std::to_string(MAX_NAME) + " characters, got " +
+                           std::to_string(v.get_ref<const std::string&>().size()));
+    else g.SetName(v.get<std::string>());
   } else if (key == "tag") {
     if (!v.is_string()) Report(label, p, Expected("a tag name", v));
     else if (!build.HasTag(v.get<std::string>()))
@@ -147,9 +169,18 @@ GameObject* SceneBuild::MakeObject(const Json& def, const std::string& ptr, cons
     return nullptr;
   }
   if (def.contains("prefab")) return Placement(def, ptr, label, ns, parent, depth);
+  if (made_ >= MAX_OBJECTS) {
+    if (!tooMany_)
+      Report(rootLabel_, rootPtr_, "the file makes more than " + std::to_string(MAX_OBJECTS) +
+                             " objects (each prefab placement counts all it holds): place fewer or split it");
+    tooMany_ = true;
+    return nullptr;
+  }
+  ++made_;
 
   std::string name = "GameObject";
-  if (auto it = def.find("id"); it != def.end() && it->is_string()) name = it->get<std::string>();
+  if (auto it = def.find("id"); it != def.end() && it->is_string() && it->get_ref<const std::string&>().size() <= MAX_NAME)
+    name = it->get<std::string>();
   GameObject& g = impl_.world.CreateObject(name, parent, parent ? nullptr : &scene_);
   RegisterId(def, ptr, label, ns, g);
   for (auto it = def.begin(); it != def.end(); ++it) {
@@ -197,6 +228,15 @@ void SceneBuild::Components(GameObject& g, const Json& list, const std::string& 
     if (type->isAbstract()) {
       Report(label, JsonPointer(cp, typeKey), Quote(typeName) + " cannot be added: it is only a base of other types");
       continue;
+    }
+    if (const TypeInfo* single = OnePerObjectBase(*type)) {
+      const bool taken = std::any_of(g.components().begin(), g.components().end(), [&](const auto& other) {
+        return !other->isDestroyed() && other->Type().IsA(*single);
+      });
+      if (taken) {
+        Report(label, JsonPointer(cp, typeKey), "the object already has a " + single->name() + "; it takes only one");
+        continue;
+      }
     }
     Component* comp = g.AddComponent(*type);
     if (type->check()) checked_.push_back(Checked{comp->handle(), label, cp});

@@ -70,6 +70,10 @@ class SceneBuild {
   std::vector<Job> jobs_;
   std::vector<std::string> stack_;  // prefabs being placed, outermost first
   std::vector<Handle> roots_;
+  std::size_t made_ = 0;   // objects this pass made
+  std::string rootLabel_;  // the file and top-level object being made, where a limit is reported
+  std::string rootPtr_;
+  bool tooMany_ = false;
   struct Checked {
     Handle component;
     std::string label, ptr;  // where the component was written

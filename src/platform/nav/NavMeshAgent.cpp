@@ -1,7 +1,5 @@
 #include "platform/nav/NavMeshAgent.h"
 
-#include <DetourCrowd.h>  // the crowd's target states
-
 #include "platform/nav/NavigationWorld.h"
 #include "platform/scene/World.h"
 
@@ -68,14 +66,12 @@ void NavMeshAgent::SetIsStopped(bool stopped) {
 
 bool NavMeshAgent::hasPath() const {
   const auto* nav = world().FindSystem<NavigationWorld>();
-  return nav && nav->TargetState(*this) == DT_CROWDAGENT_TARGET_VALID;
+  return nav && nav->GetTargetState(*this) == NavigationWorld::TargetState::Valid;
 }
 
 bool NavMeshAgent::pathPending() const {
   const auto* nav = world().FindSystem<NavigationWorld>();
-  const int s = nav ? nav->TargetState(*this) : DT_CROWDAGENT_TARGET_NONE;
-  return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-         s == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+  return nav && nav->GetTargetState(*this) == NavigationWorld::TargetState::Pending;
 }
 
 Vec3 NavMeshAgent::velocity() const {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -120,6 +121,126 @@ bool Overlaps(const Bounds& b, const Vec3& mn, const Vec3& mx) {
   return b.min.x <= mx.x && b.max.x >= mn.x && b.min.y <= mx.y && b.max.y >= mn.y && b.min.z <= mx.z && b.max.z >= mn.z;
 }
 
+// The build box of a surface in cells and tiles, and the agent's size in cells.
+struct BuildBox {
+  Vec3 origin{0.0f}, bmin{0.0f}, bmax{0.0f};
+  float floorY = 0.0f;
+  float cs = 0.2f, ch = 0.1f;  // cell size and height
+  int ts = 32;                 // tile size in cells
+  int walkableHeight = 0, walkableClimb = 0, walkableRadius = 0, border = 0;
+  int tilesWide = 0, tilesHigh = 0;
+
+  static BuildBox Of(const NavMeshSurface& s) {
+    BuildBox b;
+    const Transform& t = s.transform();
+    b.origin = t.position() + t.rotation() * s.center;
+    b.floorY = t.position().y;
+    b.cs = std::max(0.02f, s.voxelSize);
+    b.ch = b.cs * 0.5f;
+    b.bmin = b.origin - s.size * 0.5f;
+    b.bmax = b.origin + s.size * 0.5f;
+    // Recast rounds surface heights up to whole cells: start the cells just below the floor so the
+    // floor lands on a cell top and agents stand on it, not a cell above it.
+    b.bmin.y = b.floorY - std::ceil((b.floorY - b.bmin.y) / b.ch) * b.ch + 0.01f * b.ch;
+    b.ts = std::clamp(s.tileSize, 8, 255);
+    b.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / b.ch));
+    b.walkableClimb = static_cast<int>(std::floor(s.agentClimb / b.ch));
+    b.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / b.cs));
+    b.border = b.walkableRadius + 3;
+    return b;
+  }
+
+  // Sizes the tile grid; false with the reason when the box cannot be a mesh. Counted in doubles
+  // first: a box far too large for its voxels would overflow the grid's integers.
+  bool Grid(std::string& error) {
+    if (!(bmax.x - bmin.x > 0.0f) || !(bmax.z - bmin.z > 0.0f)) {
+      error = "its size must be more than 0 across x and z";
+      return false;
+    }
+    bool finite = true;
+    for (int i = 0; i < 3; ++i) finite = finite && std::isfinite(bmin[i]) && std::isfinite(bmax[i]);
+    auto across = [&](float extent) { return std::ceil(std::floor(extent / cs + 0.5) / ts); };  // as Recast rounds
+    const double needed = finite ? across(bmax.x - bmin.x) * across(bmax.z - bmin.z) : HUGE_VAL;
+    if (!(needed <= (1 << MAX_TILE_BITS))) {
+      char count[32];
+      std::snprintf(count, sizeof(count), needed < 1e15 ? "%.0f" : "%.3g", needed);
+      error = std::string("its box needs ") + (std::isfinite(needed) ? count : "endless") +
+              " tiles, more than a mesh holds (" + std::to_string(1 << MAX_TILE_BITS) +
+              "); use a larger voxelSize or tileSize, or a smaller size";
+      return false;
+    }
+    int gw = 0, gh = 0;
+    rcCalcGridSize(&bmin.x, &bmax.x, cs, &gw, &gh);
+    tilesWide = (gw + ts - 1) / ts;
+    tilesHigh = (gh + ts - 1) / ts;
+    return true;
+  }
+};
+
+// The floor and every static solid collider of the surface's layers inside its box.
+Geometry CollectGeometry(const NavMeshSurface& s, const BuildBox& box, PhysicsWorld* physics) {
+  Geometry geo;
+  const Vec3& bmin = box.bmin;
+  const Vec3& bmax = box.bmax;
+  if (s.buildFloor) {
+    const float floorY = box.floorY;
+    const int a = geo.AddVertex({bmin.x, floorY, bmin.z}), b = geo.AddVertex({bmax.x, floorY, bmin.z});
+    const int c = geo.AddVertex({bmax.x, floorY, bmax.z}), d = geo.AddVertex({bmin.x, floorY, bmax.z});
+    const Vec3 below(box.origin.x, floorY - 1.0f, box.origin.z);
+    geo.AddTriangle(a, b, c, below);
+    geo.AddTriangle(a, c, d, below);
+  }
+  if (!physics) return geo;
+  for (int i = 0; i < physics->colliderCount(); ++i) {
+    const Collider& c = physics->colliderAt(i);
+    const GameObject& g = c.gameObject();
+    if (c.isTrigger || c.attachedRigidbody() || !s.layerMask.Contains(g.layer())) continue;
+    if (g.GetComponentInParent<NavMeshObstacle>()) continue;  // cuts the mesh only while it stands
+    const Bounds b = c.bounds();
+    if (!Overlaps(b, bmin, bmax)) continue;
+    const ColliderShape shape = c.shape();
+    Vec3 corners[8];
+    const Transform& ct = g.transform();
+    const bool upright = std::abs(glm::dot(ct.up(), math::Up()) - 1.0f) < 1e-3f;
+    if (shape.kind == ColliderShape::Kind::Box) {
+      const Mat4 m = ct.localToWorldMatrix() * math::TRS(shape.center, math::Identity(), shape.size);
+      BoxCorners(m, corners);
+    } else {
+      AabbCorners(b.min, b.max, corners);
+    }
+    geo.AddBox(corners);
+    if (b.max.y <= box.floorY + s.agentClimb) continue;  // low enough to be floor
+    // Taller: its inside is solid. The footprint of an upright box is its own rectangle.
+    Geometry::Solid solid{};
+    if (shape.kind == ColliderShape::Kind::Box && upright) {
+      const int order[4] = {0, 1, 5, 4};  // bottom face, around
+      for (int k = 0; k < 4; ++k) {
+        solid.verts[k * 3] = corners[order[k]].x;
+        solid.verts[k * 3 + 1] = b.min.y;
+        solid.verts[k * 3 + 2] = corners[order[k]].z;
+      }
+    } else {
+      const float xs[4] = {b.min.x, b.max.x, b.max.x, b.min.x}, zs[4] = {b.min.z, b.min.z, b.max.z, b.max.z};
+      for (int k = 0; k < 4; ++k) {
+        solid.verts[k * 3] = xs[k];
+        solid.verts[k * 3 + 1] = b.min.y;
+        solid.verts[k * 3 + 2] = zs[k];
+      }
+    }
+    solid.hmin = b.min.y - box.ch;
+    solid.hmax = b.max.y + box.ch;
+    geo.solids.push_back(solid);
+  }
+  return geo;
+}
+
+// What every tile of one build reuses.
+struct TileScratch {
+  explicit TileScratch(const Geometry& geo) : areas(geo.tris.size() / 3) {}
+  rcContext ctx{false};
+  std::vector<unsigned char> areas;  // per triangle: walkable or not
+};
+
 }  // namespace
 
 struct NavigationWorld::Impl {
@@ -149,6 +270,10 @@ struct NavigationWorld::Impl {
     mesh = nullptr;
   }
 
+  bool MakeMesh(const BuildBox& box, const NavMeshSurface& s, std::string& error);
+  void BuildTile(int tx, int ty, const BuildBox& box, const NavMeshSurface& s, const Geometry& geo, TileScratch& scratch);
+  bool MakeCrowd();
+
   // The nearest polygon to `p`, searched in growing boxes so a point far off the mesh still finds
   // the nearest floor.
   bool Nearest(const Vec3& p, dtPolyRef& ref, Vec3& onMesh) const {
@@ -166,6 +291,120 @@ struct NavigationWorld::Impl {
     return false;
   }
 };
+
+bool NavigationWorld::Impl::MakeMesh(const BuildBox& box, const NavMeshSurface& s, std::string& error) {
+  dtTileCacheParams tcp{};
+  dtVcopy(tcp.orig, &box.bmin.x);
+  tcp.cs = box.cs;
+  tcp.ch = box.ch;
+  tcp.width = box.ts;
+  tcp.height = box.ts;
+  tcp.walkableHeight = s.agentHeight;
+  tcp.walkableRadius = s.agentRadius;
+  tcp.walkableClimb = s.agentClimb;
+  tcp.maxSimplificationError = 1.3f;
+  tcp.maxTiles = box.tilesWide * box.tilesHigh * LAYERS_PER_TILE;
+  tcp.maxObstacles = MAX_OBSTACLES;
+  cache = dtAllocTileCache();
+  if (!cache || dtStatusFailed(cache->init(&tcp, &tileAlloc, &compressor, &process))) {
+    error = "the tile cache could not be made";
+    return false;
+  }
+  dtNavMeshParams np{};
+  dtVcopy(np.orig, &box.bmin.x);
+  np.tileWidth = static_cast<float>(box.ts) * box.cs;
+  np.tileHeight = static_cast<float>(box.ts) * box.cs;
+  const unsigned slots = static_cast<unsigned>(box.tilesWide * box.tilesHigh * LAYERS_PER_TILE);
+  const int tileBits = std::min(static_cast<int>(dtIlog2(dtNextPow2(slots))), MAX_TILE_BITS);
+  np.maxTiles = 1 << tileBits;
+  np.maxPolys = 1 << (22 - tileBits);
+  mesh = dtAllocNavMesh();
+  if (!mesh || dtStatusFailed(mesh->init(&np))) {
+    error = "the navigation mesh could not be made";
+    return false;
+  }
+  return true;
+}
+
+void NavigationWorld::Impl::BuildTile(int tx, int ty, const BuildBox& box, const NavMeshSurface& s, const Geometry& geo,
+                                      TileScratch& scratch) {
+  const float cs = box.cs;
+  const int ts = box.ts, border = box.border;
+  // Written as the tile grid is laid out (origin + tile start - border), so every tile's cells line up.
+  const float tileStartX = static_cast<float>(tx * ts) * cs, tileEndX = static_cast<float>((tx + 1) * ts) * cs;
+  const float tileStartZ = static_cast<float>(ty * ts) * cs, tileEndZ = static_cast<float>((ty + 1) * ts) * cs;
+  const float margin = static_cast<float>(border) * cs;
+  float tbmin[3] = {box.bmin.x + tileStartX - margin, box.bmin.y, box.bmin.z + tileStartZ - margin};
+  float tbmax[3] = {box.bmin.x + tileEndX + margin, box.bmax.y, box.bmin.z + tileEndZ + margin};
+  rcContext& ctx = scratch.ctx;
+  // Recast's working data for this tile, freed however the tile ends.
+  std::unique_ptr<rcHeightfield, decltype(&rcFreeHeightField)> hf(rcAllocHeightfield(), &rcFreeHeightField);
+  std::unique_ptr<rcCompactHeightfield, decltype(&rcFreeCompactHeightfield)> chf(rcAllocCompactHeightfield(),
+                                                                                 &rcFreeCompactHeightfield);
+  std::unique_ptr<rcHeightfieldLayerSet, decltype(&rcFreeHeightfieldLayerSet)> lset(rcAllocHeightfieldLayerSet(),
+                                                                                    &rcFreeHeightfieldLayerSet);
+  if (!hf || !chf || !lset) return;
+  if (!rcCreateHeightfield(&ctx, *hf, ts + border * 2, ts + border * 2, tbmin, tbmax, cs, box.ch)) return;
+  const int nv = static_cast<int>(geo.verts.size() / 3), nt = static_cast<int>(geo.tris.size() / 3);
+  std::fill(scratch.areas.begin(), scratch.areas.end(), 0);
+  rcMarkWalkableTriangles(&ctx, s.maxSlope, geo.verts.data(), nv, geo.tris.data(), nt, scratch.areas.data());
+  if (!rcRasterizeTriangles(&ctx, geo.verts.data(), nv, geo.tris.data(), scratch.areas.data(), nt, *hf,
+                            box.walkableClimb))
+    return;
+  rcFilterLowHangingWalkableObstacles(&ctx, box.walkableClimb, *hf);
+  rcFilterLedgeSpans(&ctx, box.walkableHeight, box.walkableClimb, *hf);
+  rcFilterWalkableLowHeightSpans(&ctx, box.walkableHeight, *hf);
+  if (!rcBuildCompactHeightfield(&ctx, box.walkableHeight, box.walkableClimb, *hf, *chf)) return;
+  for (const Geometry::Solid& sd : geo.solids) rcMarkConvexPolyArea(&ctx, sd.verts, 4, sd.hmin, sd.hmax, RC_NULL_AREA, *chf);
+  if (!rcErodeWalkableArea(&ctx, box.walkableRadius, *chf) ||
+      !rcBuildHeightfieldLayers(&ctx, *chf, border, box.walkableHeight, *lset))
+    return;
+  for (int i = 0; i < std::min(lset->nlayers, LAYERS_PER_TILE); ++i) {
+    const rcHeightfieldLayer& layer = lset->layers[i];
+    dtTileCacheLayerHeader header{};
+    header.magic = DT_TILECACHE_MAGIC;
+    header.version = DT_TILECACHE_VERSION;
+    header.tx = tx;
+    header.ty = ty;
+    header.tlayer = i;
+    dtVcopy(header.bmin, layer.bmin);
+    dtVcopy(header.bmax, layer.bmax);
+    header.width = static_cast<unsigned char>(layer.width);
+    header.height = static_cast<unsigned char>(layer.height);
+    header.minx = static_cast<unsigned char>(layer.minx);
+    header.maxx = static_cast<unsigned char>(layer.maxx);
+    header.miny = static_cast<unsigned char>(layer.miny);
+    header.maxy = static_cast<unsigned char>(layer.maxy);
+    header.hmin = static_cast<unsigned short>(layer.hmin);
+    header.hmax = static_cast<unsigned short>(layer.hmax);
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (dtStatusFailed(dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas, layer.cons, &data, &dataSize)))
+      continue;
+    // The cache owns the data once it takes the tile.
+    if (dtStatusFailed(cache->addTile(data, dataSize, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) dtFree(data);
+  }
+}
+
+bool NavigationWorld::Impl::MakeCrowd() {
+  query = dtAllocNavMeshQuery();
+  crowd = dtAllocCrowd();
+  if (!query || dtStatusFailed(query->init(mesh, 2048)) || !crowd || !crowd->init(MAX_AGENTS, MAX_AGENT_RADIUS, mesh))
+    return false;
+  crowd->getEditableFilter(0)->setIncludeFlags(POLY_WALK);
+  // dtCrowd::init gives every avoidance quality the same settings; make 0..3 cheap to careful.
+  const int divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
+  for (int q = 0; q < 4; ++q) {
+    dtObstacleAvoidanceParams ap;
+    std::memcpy(&ap, crowd->getObstacleAvoidanceParams(0), sizeof(ap));
+    ap.velBias = 0.5f;
+    ap.adaptiveDivs = static_cast<unsigned char>(divs[q]);
+    ap.adaptiveRings = static_cast<unsigned char>(rings[q]);
+    ap.adaptiveDepth = static_cast<unsigned char>(depth[q]);
+    crowd->setObstacleAvoidanceParams(q, &ap);
+  }
+  return true;
+}
 
 NavigationWorld::NavigationWorld(World& world) : System(world), impl_(std::make_unique<Impl>()) {
   impl_->filter.setIncludeFlags(POLY_WALK);
@@ -192,216 +431,48 @@ bool NavigationWorld::Build(const NavMeshSurface& s) {
   im.lateRemovals.clear();
   meshChanging_ = false;
 
-  const Transform& t = s.transform();
-  const Vec3 origin = t.position() + t.rotation() * s.center;
-  const float floorY = t.position().y;
-  const float cs = std::max(0.02f, s.voxelSize);
-  const float ch = cs * 0.5f;
-  Vec3 bmin = origin - s.size * 0.5f;
-  const Vec3 bmax = origin + s.size * 0.5f;
-  // Recast rounds surface heights up to whole cells: start the cells just below the floor so the
-  // floor lands on a cell top and agents stand on it, not a cell above it.
-  bmin.y = floorY - std::ceil((floorY - bmin.y) / ch) * ch + 0.01f * ch;
-  const int ts = std::clamp(s.tileSize, 8, 255);
-  const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / ch));
-  const int walkableClimb = static_cast<int>(std::floor(s.agentClimb / ch));
-  const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cs));
-  const int border = walkableRadius + 3;
+  const std::string who = "NavMeshSurface on '" + s.gameObject().name() + "'";
+  BuildBox box = BuildBox::Of(s);
+  std::string error;
+  if (!box.Grid(error)) {
+    Log::Error(who + ": " + error);
+    return false;
+  }
   im.agentRadius = s.agentRadius;
   im.agentClimb = s.agentClimb;
-  im.meshMinY = bmin.y;
-  im.meshMaxY = bmax.y;
+  im.meshMinY = box.bmin.y;
+  im.meshMaxY = box.bmax.y;
   im.meshSpan = std::max({s.size.x, s.size.y, s.size.z});
 
   // 1. What shapes the mesh: the floor, then static solid colliders that are not removable obstacles.
-  Geometry geo;
-  if (s.buildFloor) {
-    const int a = geo.AddVertex({bmin.x, floorY, bmin.z}), b = geo.AddVertex({bmax.x, floorY, bmin.z});
-    const int c = geo.AddVertex({bmax.x, floorY, bmax.z}), d = geo.AddVertex({bmin.x, floorY, bmax.z});
-    const Vec3 below(origin.x, floorY - 1.0f, origin.z);
-    geo.AddTriangle(a, b, c, below);
-    geo.AddTriangle(a, c, d, below);
-  }
-  if (PhysicsWorld* physics = world().FindSystem<PhysicsWorld>()) {
-    for (int i = 0; i < physics->colliderCount(); ++i) {
-      const Collider& c = physics->colliderAt(i);
-      const GameObject& g = c.gameObject();
-      if (c.isTrigger || c.attachedRigidbody() || !s.layerMask.Contains(g.layer())) continue;
-      if (g.GetComponentInParent<NavMeshObstacle>()) continue;  // cuts the mesh only while it stands
-      const Bounds b = c.bounds();
-      if (!Overlaps(b, bmin, bmax)) continue;
-      const ColliderShape shape = c.shape();
-      Vec3 corners[8];
-      const Transform& ct = g.transform();
-      const bool upright = std::abs(glm::dot(ct.up(), math::Up()) - 1.0f) < 1e-3f;
-      if (shape.kind == ColliderShape::Kind::Box) {
-        const Mat4 m = ct.localToWorldMatrix() * math::TRS(shape.center, math::Identity(), shape.size);
-        BoxCorners(m, corners);
-      } else {
-        AabbCorners(b.min, b.max, corners);
-      }
-      geo.AddBox(corners);
-      if (b.max.y <= floorY + s.agentClimb) continue;  // low enough to be floor
-      // Taller: its inside is solid. The footprint of an upright box is its own rectangle.
-      Geometry::Solid solid{};
-      if (shape.kind == ColliderShape::Kind::Box && upright) {
-        const int order[4] = {0, 1, 5, 4};  // bottom face, around
-        for (int k = 0; k < 4; ++k) {
-          solid.verts[k * 3] = corners[order[k]].x;
-          solid.verts[k * 3 + 1] = b.min.y;
-          solid.verts[k * 3 + 2] = corners[order[k]].z;
-        }
-      } else {
-        const float xs[4] = {b.min.x, b.max.x, b.max.x, b.min.x}, zs[4] = {b.min.z, b.min.z, b.max.z, b.max.z};
-        for (int k = 0; k < 4; ++k) {
-          solid.verts[k * 3] = xs[k];
-          solid.verts[k * 3 + 1] = b.min.y;
-          solid.verts[k * 3 + 2] = zs[k];
-        }
-      }
-      solid.hmin = b.min.y - ch;
-      solid.hmax = b.max.y + ch;
-      geo.solids.push_back(solid);
-    }
-  }
-  const int nv = static_cast<int>(geo.verts.size() / 3);
-  const int nt = static_cast<int>(geo.tris.size() / 3);
-  if (nt == 0) {
-    Log::Warning("NavMeshSurface on '" + s.gameObject().name() + "': nothing to walk on (no floor, no colliders)");
+  const Geometry geo = CollectGeometry(s, box, world().FindSystem<PhysicsWorld>());
+  if (geo.tris.empty()) {
+    Log::Warning(who + ": nothing to walk on (no floor, no colliders)");
     return false;
   }
 
-  // 2. The tile grid, the mesh and the cache. Counted in doubles first: a box far too large for its
-  //    voxels would overflow the grid's integers.
-  auto tilesAcross = [&](float extent) { return std::ceil(std::floor(extent / cs + 0.5) / ts); };  // as Recast rounds
-  const double tilesNeeded = tilesAcross(bmax.x - bmin.x) * tilesAcross(bmax.z - bmin.z);
-  if (tilesNeeded > (1 << MAX_TILE_BITS)) {
-    Log::Error("NavMeshSurface on '" + s.gameObject().name() + "': its box needs " +
-               std::to_string(static_cast<long long>(tilesNeeded)) + " tiles, more than a mesh holds (" +
-               std::to_string(1 << MAX_TILE_BITS) + "); use a larger voxelSize or tileSize, or a smaller size");
-    return false;
-  }
-  int gw = 0, gh = 0;
-  rcCalcGridSize(&bmin.x, &bmax.x, cs, &gw, &gh);
-  const int tw = (gw + ts - 1) / ts, th = (gh + ts - 1) / ts;
-  dtTileCacheParams tcp{};
-  dtVcopy(tcp.orig, &bmin.x);
-  tcp.cs = cs;
-  tcp.ch = ch;
-  tcp.width = ts;
-  tcp.height = ts;
-  tcp.walkableHeight = s.agentHeight;
-  tcp.walkableRadius = s.agentRadius;
-  tcp.walkableClimb = s.agentClimb;
-  tcp.maxSimplificationError = 1.3f;
-  tcp.maxTiles = tw * th * LAYERS_PER_TILE;
-  tcp.maxObstacles = MAX_OBSTACLES;
-  im.cache = dtAllocTileCache();
-  if (!im.cache || dtStatusFailed(im.cache->init(&tcp, &im.tileAlloc, &im.compressor, &im.process))) {
-    Log::Error("NavMeshSurface on '" + s.gameObject().name() + "': the tile cache could not be made");
-    im.Free();
-    return false;
-  }
-  dtNavMeshParams np{};
-  dtVcopy(np.orig, &bmin.x);
-  np.tileWidth = ts * cs;
-  np.tileHeight = ts * cs;
-  const int tileBits =
-      std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tw * th * LAYERS_PER_TILE)))), MAX_TILE_BITS);
-  np.maxTiles = 1 << tileBits;
-  np.maxPolys = 1 << (22 - tileBits);
-  im.mesh = dtAllocNavMesh();
-  if (!im.mesh || dtStatusFailed(im.mesh->init(&np))) {
-    Log::Error("NavMeshSurface on '" + s.gameObject().name() + "': the navigation mesh could not be made");
+  // 2. The mesh and the cache for the tile grid.
+  if (!im.MakeMesh(box, s, error)) {
+    Log::Error(who + ": " + error);
     im.Free();
     return false;
   }
 
   // 3. Each tile: rasterise, cut the solids, erode by the agent radius, split into layers, cache.
-  rcContext ctx(false);
-  std::vector<unsigned char> areas(static_cast<std::size_t>(nt));
-  for (int ty = 0; ty < th; ++ty) {
-    for (int tx = 0; tx < tw; ++tx) {
-      float tbmin[3] = {bmin.x + tx * ts * cs - border * cs, bmin.y, bmin.z + ty * ts * cs - border * cs};
-      float tbmax[3] = {bmin.x + (tx + 1) * ts * cs + border * cs, bmax.y, bmin.z + (ty + 1) * ts * cs + border * cs};
-      rcHeightfield* hf = rcAllocHeightfield();
-      rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-      rcHeightfieldLayerSet* lset = rcAllocHeightfieldLayerSet();
-      bool ok = hf && chf && lset && rcCreateHeightfield(&ctx, *hf, ts + border * 2, ts + border * 2, tbmin, tbmax, cs, ch);
-      if (ok) {
-        std::fill(areas.begin(), areas.end(), 0);
-        rcMarkWalkableTriangles(&ctx, s.maxSlope, geo.verts.data(), nv, geo.tris.data(), nt, areas.data());
-        ok = rcRasterizeTriangles(&ctx, geo.verts.data(), nv, geo.tris.data(), areas.data(), nt, *hf, walkableClimb);
-      }
-      if (ok) {
-        rcFilterLowHangingWalkableObstacles(&ctx, walkableClimb, *hf);
-        rcFilterLedgeSpans(&ctx, walkableHeight, walkableClimb, *hf);
-        rcFilterWalkableLowHeightSpans(&ctx, walkableHeight, *hf);
-        ok = rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *hf, *chf);
-      }
-      if (ok) {
-        for (const Geometry::Solid& sd : geo.solids) rcMarkConvexPolyArea(&ctx, sd.verts, 4, sd.hmin, sd.hmax, RC_NULL_AREA, *chf);
-        ok = rcErodeWalkableArea(&ctx, walkableRadius, *chf) &&
-             rcBuildHeightfieldLayers(&ctx, *chf, border, walkableHeight, *lset);
-      }
-      if (ok) {
-        for (int i = 0; i < std::min(lset->nlayers, LAYERS_PER_TILE); ++i) {
-          const rcHeightfieldLayer& layer = lset->layers[i];
-          dtTileCacheLayerHeader header{};
-          header.magic = DT_TILECACHE_MAGIC;
-          header.version = DT_TILECACHE_VERSION;
-          header.tx = tx;
-          header.ty = ty;
-          header.tlayer = i;
-          dtVcopy(header.bmin, layer.bmin);
-          dtVcopy(header.bmax, layer.bmax);
-          header.width = static_cast<unsigned char>(layer.width);
-          header.height = static_cast<unsigned char>(layer.height);
-          header.minx = static_cast<unsigned char>(layer.minx);
-          header.maxx = static_cast<unsigned char>(layer.maxx);
-          header.miny = static_cast<unsigned char>(layer.miny);
-          header.maxy = static_cast<unsigned char>(layer.maxy);
-          header.hmin = static_cast<unsigned short>(layer.hmin);
-          header.hmax = static_cast<unsigned short>(layer.hmax);
-          unsigned char* data = nullptr;
-          int dataSize = 0;
-          if (dtStatusFailed(dtBuildTileCacheLayer(&im.compressor, &header, layer.heights, layer.areas, layer.cons, &data, &dataSize)))
-            continue;
-          if (dtStatusFailed(im.cache->addTile(data, dataSize, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) dtFree(data);
-        }
-      }
-      rcFreeHeightfieldLayerSet(lset);
-      rcFreeCompactHeightfield(chf);
-      rcFreeHeightField(hf);
-    }
-  }
+  TileScratch scratch(geo);
+  for (int ty = 0; ty < box.tilesHigh; ++ty)
+    for (int tx = 0; tx < box.tilesWide; ++tx) im.BuildTile(tx, ty, box, s, geo, scratch);
   bool allTiles = true;
-  for (int ty = 0; ty < th; ++ty)
-    for (int tx = 0; tx < tw; ++tx) allTiles = dtStatusSucceed(im.cache->buildNavMeshTilesAt(tx, ty, im.mesh)) && allTiles;
-  if (!allTiles)
-    Log::Error("NavMeshSurface on '" + s.gameObject().name() +
-               "': part of the floor did not fit in the mesh; use a larger voxelSize or tileSize");
+  for (int ty = 0; ty < box.tilesHigh; ++ty)
+    for (int tx = 0; tx < box.tilesWide; ++tx)
+      allTiles = dtStatusSucceed(im.cache->buildNavMeshTilesAt(tx, ty, im.mesh)) && allTiles;
+  if (!allTiles) Log::Error(who + ": part of the floor did not fit in the mesh; use a larger voxelSize or tileSize");
 
   // 4. Queries and the crowd.
-  im.query = dtAllocNavMeshQuery();
-  im.crowd = dtAllocCrowd();
-  if (!im.query || dtStatusFailed(im.query->init(im.mesh, 2048)) || !im.crowd ||
-      !im.crowd->init(MAX_AGENTS, MAX_AGENT_RADIUS, im.mesh)) {
-    Log::Error("NavMeshSurface on '" + s.gameObject().name() + "': the crowd could not be made");
+  if (!im.MakeCrowd()) {
+    Log::Error(who + ": the crowd could not be made");
     im.Free();
     return false;
-  }
-  im.crowd->getEditableFilter(0)->setIncludeFlags(POLY_WALK);
-  // dtCrowd::init gives every avoidance quality the same settings; make 0..3 cheap to careful.
-  const int divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
-  for (int q = 0; q < 4; ++q) {
-    dtObstacleAvoidanceParams ap;
-    std::memcpy(&ap, im.crowd->getObstacleAvoidanceParams(0), sizeof(ap));
-    ap.velBias = 0.5f;
-    ap.adaptiveDivs = static_cast<unsigned char>(divs[q]);
-    ap.adaptiveRings = static_cast<unsigned char>(rings[q]);
-    ap.adaptiveDepth = static_cast<unsigned char>(depth[q]);
-    im.crowd->setObstacleAvoidanceParams(q, &ap);
   }
 
   // 5. Obstacles cut, then agents join where their objects stand.
@@ -556,9 +627,17 @@ Vec3 NavigationWorld::AgentVelocity(const NavMeshAgent& a) const {
   return {v[0], v[1], v[2]};
 }
 
-int NavigationWorld::TargetState(const NavMeshAgent& a) const {
-  if (!impl_->crowd || a.crowdIndex_ < 0) return DT_CROWDAGENT_TARGET_NONE;
-  return impl_->crowd->getAgent(a.crowdIndex_)->targetState;
+NavigationWorld::TargetState NavigationWorld::GetTargetState(const NavMeshAgent& a) const {
+  if (!impl_->crowd || a.crowdIndex_ < 0) return TargetState::None;
+  switch (impl_->crowd->getAgent(a.crowdIndex_)->targetState) {
+    case DT_CROWDAGENT_TARGET_FAILED: return TargetState::Failed;
+    case DT_CROWDAGENT_TARGET_VALID: return TargetState::Valid;
+    case DT_CROWDAGENT_TARGET_REQUESTING:
+    case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
+    case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH: return TargetState::Pending;
+    case DT_CROWDAGENT_TARGET_VELOCITY: return TargetState::Velocity;
+    default: return TargetState::None;
+  }
 }
 
 float NavigationWorld::RemainingDistance(const NavMeshAgent& a) const {

@@ -48,7 +48,9 @@ class NavigationWorld : public System {
   bool Warp(NavMeshAgent& agent, const Vec3& position);
   Vec3 AgentVelocity(const NavMeshAgent& agent) const;
   float RemainingDistance(const NavMeshAgent& agent) const;
-  int TargetState(const NavMeshAgent& agent) const;  // 0 none, 1 failed, 2 valid, 3..5 pending
+  // Where an agent's destination stands in the crowd's path finding.
+  enum class TargetState { None, Failed, Valid, Pending, Velocity };
+  TargetState GetTargetState(const NavMeshAgent& agent) const;
 
  private:
   struct Impl;

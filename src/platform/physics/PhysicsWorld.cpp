@@ -1,8 +1,10 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/core/Assert.h"
+#include "platform/core/Log.h"
 #include "platform/physics/BulletProxies.h"  // Bullet itself and our proxies
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -58,6 +60,15 @@ struct Pose {
 };
 
 Pose WorldPose(const GameObject& g) { return {g.transform().position(), g.transform().rotation()}; }
+
+// Whether `a` comes before `b` among their object's components.
+bool ComesBefore(const Component& a, const Component& b) {
+  for (const auto& comp : a.gameObject().components()) {
+    if (comp.get() == &a) return true;
+    if (comp.get() == &b) return false;
+  }
+  return false;
+}
 
 btTransform ColliderTransform(const Pose& pose, const Vec3& offset) {
   btTransform t;
@@ -157,6 +168,7 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   std::vector<BodyProxy*> bodies;  // in joining order
+  std::unordered_map<const GameObject*, BodyProxy*> bodyOf;  // each object's body, found without a search
   std::vector<Pair> pairs;         // touching after the last step, sorted
   std::vector<Pair> scratch;
   std::vector<StepEvent> events;       // collected in the step, delivered after it
@@ -251,7 +263,19 @@ void PhysicsWorld::Add(Collider& c) {
   p->serial = impl_->nextSerial++;
   c.proxy_ = p;
   colliders_.push_back(p);
-  RebuildObject(c.gameObject());
+  // A collider that will not be its body's shape (there is no body, it is a trigger, or a solid one
+  // earlier in component order is already the shape) joins on its own. Rebuilding the whole object for
+  // each would make N colliders on one object cost N^3 as they wake.
+  GameObject& g = c.gameObject();
+  BodyProxy* body = BodyOf(g);
+  if (!body || c.isTrigger || (body->primary && ComesBefore(*body->primary->collider, c))) {
+    p->body = body;
+    BuildShape(*p, g.transform().lossyScale());
+    const Pose pose = WorldPose(g);
+    AddOwnObject(*p, pose.position, pose.rotation, body != nullptr);
+  } else {
+    RebuildObject(g);
+  }
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -272,7 +296,7 @@ void PhysicsWorld::Remove(Collider& c) {
   std::erase(colliders_, p);
   c.proxy_ = nullptr;
   GameObject& g = *p->object;
-  BodyProxy* body = p->body;
+  BodyProxy* body = p->primary ? p->body : nullptr;  // only the body's own shape leaves a gap to fill
   // Bullet may still point at the shape until the body is rebuilt without it.
   std::unique_ptr<btCollisionShape> shape = std::move(p->shape);
   delete p;
@@ -291,11 +315,16 @@ void PhysicsWorld::Remove(Collider& c) {
 
 void PhysicsWorld::Add(Rigidbody& b) {
   if (b.proxy_) return;
+  if (BodyOf(b.gameObject())) {
+    Log::Error("'" + b.gameObject().name() + "' has a second Rigidbody; only the first one moves it");
+    return;
+  }
   auto* p = new BodyProxy;
   p->body = &b;
   p->object = &b.gameObject();
   b.proxy_ = p;
   impl_->bodies.push_back(p);
+  impl_->bodyOf[p->object] = p;
   RebuildObject(b.gameObject());
 }
 
@@ -303,8 +332,10 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   BodyProxy* p = b.proxy_;
   if (!p) return;
   Impl& im = *impl_;
-  b.pendingVelocity_ = FromBt(p->rb->getLinearVelocity());
-  b.pendingAngularVelocity_ = FromBt(p->rb->getAngularVelocity());
+  if (p->rb) {
+    b.pendingVelocity_ = FromBt(p->rb->getLinearVelocity());
+    b.pendingAngularVelocity_ = FromBt(p->rb->getAngularVelocity());
+  }
   if (p->inWorld) im.world.removeRigidBody(p->rb.get());
   p->inWorld = false;
   for (ColliderProxy* c : colliders_)
@@ -318,6 +349,7 @@ void PhysicsWorld::Remove(Rigidbody& b) {
       c->co = nullptr;
     }
   std::erase(im.bodies, p);
+  im.bodyOf.erase(p->object);
   b.proxy_ = nullptr;
   GameObject& g = *p->object;
   delete p;
@@ -336,8 +368,7 @@ void PhysicsWorld::Rebuild(Rigidbody& b) {
 // Pairs are kept (they belong to the colliders, not to Bullet's objects), so nothing is reported.
 void PhysicsWorld::RebuildObject(GameObject& g) {
   Impl& im = *impl_;
-  BodyProxy* body = nullptr;
-  if (auto* rb = g.GetComponent<Rigidbody>(); rb && rb->proxy_) body = rb->proxy_;
+  BodyProxy* body = BodyOf(g);
 
   // 1. Take out.
   Vec3 linear{0.0f}, angular{0.0f};
@@ -371,16 +402,7 @@ void PhysicsWorld::RebuildObject(GameObject& g) {
     auto* c = dynamic_cast<Collider*>(comp.get());
     if (!c || !c->proxy_) continue;
     ColliderProxy* p = c->proxy_;
-    const ColliderShape s = c->shape();
-    p->shape = MakeShape(s, scale);
-    p->scale = scale;
-    p->offset = s.center * scale;
-    p->trigger = c->isTrigger;
-    p->layer = g.layer();
-    p->built = s;
-    p->builtTrigger = c->isTrigger;
-    p->builtFriction = c->friction;
-    p->builtBounciness = c->bounciness;
+    BuildShape(*p, scale);
     if (body && !body->primary && !c->isTrigger) {
       body->primary = p;
       p->primary = true;
@@ -468,30 +490,58 @@ void PhysicsWorld::RebuildObject(GameObject& g) {
   }
 
   // 4. Colliders with objects of their own: static ones, triggers, and extra shapes of a body.
-  for (ColliderProxy* p : colliders_) {
-    if (p->object != &g || p->primary) continue;
-    if (!p->own) p->own = std::make_unique<btCollisionObject>();
-    btCollisionObject& co = *p->own;
-    co.setCollisionShape(p->shape.get());
-    const btTransform t = ColliderTransform(pose, p->offset);
-    co.setWorldTransform(t);
-    co.setInterpolationWorldTransform(t);
-    int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-    if (p->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    co.setCollisionFlags(flags);
-    co.setFriction(p->collider->friction);
-    co.setRestitution(p->collider->bounciness);
-    co.setUserPointer(p);
-    co.setUserIndex((body ? PROXY_BODY : 0) | (p->trigger ? PROXY_TRIGGER : 0));
-    // Static solids sleep (nothing to do until a body comes); triggers stay awake so they notice
-    // sleeping bodies too. Moved static colliders get their box refreshed each step like the rest.
-    co.forceActivationState(p->trigger || body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    im.world.addCollisionObject(&co, static_cast<int>(1u << g.layer()), static_cast<int>(layerMasks_[g.layer()]));
-    p->co = &co;
-    p->inWorld = true;
-    p->lastPosition = pose.position;
-    p->lastRotation = pose.rotation;
-  }
+  for (ColliderProxy* p : colliders_)
+    if (p->object == &g && !p->primary) AddOwnObject(*p, pose.position, pose.rotation, body != nullptr);
+}
+
+// The object's body in the physics world: its Rigidbody that joined (an object has at most one).
+BodyProxy* PhysicsWorld::BodyOf(const GameObject& g) const {
+  auto it = impl_->bodyOf.find(&g);
+  return it == impl_->bodyOf.end() ? nullptr : it->second;
+}
+
+// A collider's Bullet shape from its component's current settings.
+void PhysicsWorld::BuildShape(ColliderProxy& p, const Vec3& scale) {
+  const Collider& c = *p.collider;
+  const ColliderShape s = c.shape();
+  p.shape = MakeShape(s, scale);
+  p.scale = scale;
+  p.offset = s.center * scale;
+  p.trigger = c.isTrigger;
+  p.layer = p.object->layer();
+  p.built = s;
+  p.builtTrigger = c.isTrigger;
+  p.builtFriction = c.friction;
+  p.builtBounciness = c.bounciness;
+}
+
+// A collider with a Bullet object of its own: a static one, a trigger, or an extra shape of a body
+// (`onBody`), which moves with the body as a kinematic object.
+void PhysicsWorld::AddOwnObject(ColliderProxy& p, const Vec3& position, const Quat& rotation, bool onBody) {
+  const Pose pose{position, rotation};
+  Impl& im = *impl_;
+  const GameObject& g = *p.object;
+  if (!p.own) p.own = std::make_unique<btCollisionObject>();
+  btCollisionObject& co = *p.own;
+  co.setCollisionShape(p.shape.get());
+  const btTransform t = ColliderTransform(pose, p.offset);
+  co.setWorldTransform(t);
+  co.setInterpolationWorldTransform(t);
+  int flags = onBody ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (p.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  co.setCollisionFlags(flags);
+  co.setFriction(p.collider->friction);
+  co.setRestitution(p.collider->bounciness);
+  co.setUserPointer(&p);
+  co.setUserIndex((onBody ? PROXY_BODY : 0) | (p.trigger ? PROXY_TRIGGER : 0));
+  // Static solids sleep (nothing to do until a body comes); triggers stay awake so they notice
+  // sleeping bodies too. Moved static colliders get their box refreshed each step like the rest.
+  co.forceActivationState(p.trigger || onBody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  im.world.addCollisionObject(&co, static_cast<int>(1u << g.layer()), static_cast<int>(layerMasks_[g.layer()]));
+  p.co = &co;
+  p.inWorld = true;
+  p.lastPosition = pose.position;
+  p.lastRotation = pose.rotation;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@ namespace cb {
 class Collider;
 class Rigidbody;
 struct ColliderProxy;
+struct BodyProxy;
 
 struct RaycastHit {
   Collider* collider = nullptr;
@@ -72,6 +73,9 @@ class PhysicsWorld : public System {
   friend struct ColliderProxy;
   friend class Rigidbody;
   void RebuildObject(GameObject& object);
+  void BuildShape(ColliderProxy& p, const Vec3& scale);
+  void AddOwnObject(ColliderProxy& p, const Vec3& position, const Quat& rotation, bool onBody);
+  BodyProxy* BodyOf(const GameObject& object) const;
   void SyncBeforeStep();
   void WriteBackAfterStep();
   void CollectPairs();

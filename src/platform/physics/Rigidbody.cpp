@@ -9,7 +9,8 @@ namespace cb {
 CB_DEFINE_COMPONENT(Rigidbody)
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
-  t.Field("mass", &Rigidbody::mass_)
+  t.OnePerObject()
+      .Field("mass", &Rigidbody::mass_)
       .Field("drag", &Rigidbody::drag_)
       .Field("angularDrag", &Rigidbody::angularDrag_)
       .Field("useGravity", &Rigidbody::useGravity_)

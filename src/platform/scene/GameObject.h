@@ -103,6 +103,7 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;
   bool dying_ = false;         // being torn down right now
+  std::size_t objectIndex_ = 0;  // its place in the world's list of objects
   bool constructing_ = false;  // made inside a construction batch that has not ended
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

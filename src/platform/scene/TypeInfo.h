@@ -133,6 +133,9 @@ class TypeInfo {
   bool IsA(const TypeInfo& other) const;   // this type or derived from it
   bool isAbstract() const { return !create_; }
   bool isGameObject() const { return isGameObject_; }  // the pseudo type that holds GameObject methods
+  // An object holds at most one component of this type (or of types derived from it), such as its
+  // one Rigidbody; scene files that add a second are refused.
+  bool onePerObject() const { return onePerObject_; }
   std::type_index cppType() const { return cppType_; }
 
   // Fields and methods of this type and its bases (bases first).
@@ -159,6 +162,7 @@ class TypeInfo {
   std::type_index cppType_ = typeid(void);
   Component* (*create_)() = nullptr;
   bool isGameObject_ = false;
+  bool onePerObject_ = false;
   ComponentCheck check_ = nullptr;
   std::vector<FieldInfo> fields_;
   std::vector<MethodInfo> methods_;
@@ -265,6 +269,11 @@ template <class T>
 class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  TypeBuilder& OnePerObject() {
+    info_.onePerObject_ = true;
+    return *this;
+  }
 
   template <class M, class C>
   TypeBuilder& Field(const char* name, M C::*member) {

@@ -89,6 +89,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent, Scene* scen
   Scene* target = parent ? parent->gameObject().scene() : (scene ? scene : activeScene_);
   objects_.push_back(std::make_unique<GameObject>(*this, *target, std::move(name)));
   GameObject& g = *objects_.back();
+  g.objectIndex_ = objects_.size() - 1;
   if (parent) {
     g.transform_.parent_ = parent;
     parent->children_.push_back(&g.transform_);
@@ -255,10 +256,21 @@ void World::DestroyNow(GameObject& g) {
     o->components_.clear();
     o->transform_.children_.clear();
     o->transform_.DetachFromParent();
-    auto it = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
-    CB_ASSERT(it != objects_.end(), "destroyed an object the world does not own");
-    objects_.erase(it);  // not swapped with the last: lookups by name go in creation order
+    // Its place is left empty rather than closed up at once, which would make destroying many objects
+    // cost the square of their number; the list closes up once half of it is empty. Never swapped
+    // with the last: lookups by name go in creation order.
+    CB_ASSERT(o->objectIndex_ < objects_.size() && objects_[o->objectIndex_].get() == o,
+              "destroyed an object the world does not own");
+    objects_[o->objectIndex_].reset();
+    ++objectHoles_;
   }
+  if (objectHoles_ * 2 > objects_.size()) CloseObjectHoles();
+}
+
+void World::CloseObjectHoles() {
+  std::erase(objects_, nullptr);
+  for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->objectIndex_ = i;
+  objectHoles_ = 0;
 }
 
 void World::DestroyNow(Component& c) {
@@ -334,13 +346,13 @@ void World::CompactComponents() {
 
 GameObject* World::FindObject(std::string_view name) const {
   for (const auto& o : objects_)
-    if (!o->destroyPending_ && !o->isTemplate() && o->name() == name) return o.get();
+    if (o && !o->destroyPending_ && !o->isTemplate() && o->name() == name) return o.get();
   return nullptr;
 }
 
 std::size_t World::objectCount() const {
   std::size_t n = 0;
-  for (const auto& o : objects_) n += o->isTemplate() ? 0 : 1;
+  for (const auto& o : objects_) n += o && !o->isTemplate() ? 1 : 0;
   return n;
 }
 

@@ -161,6 +161,7 @@ class World {
   void RunComponents(void (Component::*callback)());  // on every started, running component, in order
   void FlushDestroyed();
   void DestroyNow(GameObject& g);
+  void CloseObjectHoles();
   void DestroyNow(Component& c);
   void ForgetStart(Component& c);  // drops a component from the start queues before it is freed
   void CompactComponents();
@@ -180,7 +181,8 @@ class World {
   Scene* activeScene_ = nullptr;
   Scene* templates_ = nullptr;
 
-  std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object; order of creation
+  std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object; order of creation; null: destroyed
+  std::size_t objectHoles_ = 0;                       // null places in objects_
   std::vector<Component*> components_;               // creation order; null where destroyed
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;

@@ -33,6 +33,14 @@ int Play(const std::string& file) {
 }
 
 int Check(const std::string& file) {
+  // A kill in the first moments can land before the game has created its save: nothing was collected
+  // or paid yet, so there is nothing to lose.
+  if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+    std::fclose(f);
+  } else {
+    std::printf("ok: no save yet\n");
+    return 0;
+  }
   sqlite3* db = nullptr;
   std::string integrity = "cannot open";
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {

@@ -180,11 +180,11 @@ TEST(Animator, HandlerThatChangesStateStopsTheOldStatesEvents) {
 TEST(Animator, BadControllerFilesNameTheFileAndPlace) {
   struct Case {
     const char* what;
-    const char* json;
+    std::string json;
     const char* expected;
   };
   const Case cases[] = {
-      {"not JSON", "{\"states\": [", "bad.json: byte"},
+      {"not JSON", "{\"states\": [", "bad.json: /: invalid JSON: parse error at line 1, column 13"},
       {"no states", R"({"parameters": []})", "bad.json: /states: needs at least one state"},
       {"unknown target", R"({"states": [{"name": "A", "transitions": [{"to": "B", "hasExitTime": true}]}]})",
        "bad.json: /states/0/transitions/0/to: no state is named \"B\""},
@@ -205,10 +205,14 @@ TEST(Animator, BadControllerFilesNameTheFileAndPlace) {
       {"misspelt key", R"({"states": [{"name": "A", "lenght": 2}]})", "bad.json: /states/0/lenght: unknown key"},
       {"event number past an int",
        R"({"states": [{"name": "A", "events": [{"time": 0, "function": "F", "intParameter": 4294967297}]}]})",
-       "bad.json: /states/0/events/0/intParameter: must be a whole number from"},
+       "bad.json: /states/0/events/0/intParameter: expected a whole number from -2147483648 to 2147483647, got an integer"},
       {"default past an int", R"({"parameters": [{"name": "N", "type": "int", "default": -3000000000}],
          "states": [{"name": "A"}]})",
-       "bad.json: /parameters/0/default: must be a whole number from"},
+       "bad.json: /parameters/0/default: expected a whole number from -2147483648 to 2147483647, got an integer"},
+      {"length past a float", R"({"states": [{"name": "A", "length": 1e39}]})",
+       "bad.json: /states/0/length: expected a number a float holds (at most 3.4e38), got a number"},
+      {"NUL byte", std::string("{\"states\": [{\"name\": \"A\"}]}\0 junk", 31),
+       "bad.json: /: invalid JSON: a NUL byte at line 1, column 28"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -227,10 +231,15 @@ TEST(Animator, LoadsItsControllerFileFromTheDataFolderOrLogsWhyNot) {
   WorldConfig config;
   config.dataRoot = root.string();
   World world(std::move(config));
+  // A link inside the data folder to a sound controller outside it is refused like a path with "..".
+  const std::filesystem::path outside = std::filesystem::temp_directory_path() / "cb_anim_test_outside.json";
+  std::ofstream(outside) << FIGHTER;
+  std::filesystem::remove(root / "animators" / "link.json");
+  std::filesystem::create_symlink(outside, root / "animators" / "link.json");
   const char* files[] = {"animators/fighter.json", "animators/broken.json", "animators/missing.json",
-                         "../outside.json"};
-  Animator* animators[4] = {};
-  for (int i = 0; i < 4; ++i) {
+                         "../outside.json", "animators/link.json"};
+  Animator* animators[5] = {};
+  for (int i = 0; i < 5; ++i) {
     GameObject& g = world.CreateObject("a");
     g.AddComponent<EventSink>();
     auto* a = g.AddComponent<Animator>();
@@ -246,11 +255,14 @@ TEST(Animator, LoadsItsControllerFileFromTheDataFolderOrLogsWhyNot) {
   EXPECT_EQ(animators[1]->runtimeController(), nullptr);
   EXPECT_EQ(animators[1]->currentStateName(), "");
   animators[1]->SetTrigger("Busted");  // harmless without a controller
-  EXPECT_EQ(log.Count("animators/broken.json: /states: must be a list"), 1);
-  EXPECT_TRUE(log.Contains("animators/missing.json: cannot be read"));
-  EXPECT_TRUE(log.Contains("../outside.json: controller files must lie inside the data folder"));
-  EXPECT_EQ(world.GetSystem<AnimatorSystem>().animatorCount(), 5u);
+  EXPECT_EQ(log.Count("animators/broken.json: /states: expected a list, got an integer"), 1);
+  EXPECT_TRUE(log.Contains("animators/missing.json: /: cannot be read"));
+  EXPECT_TRUE(log.Contains("../outside.json: /: '../outside.json' leaves the data folder ('..' is not allowed)"));
+  EXPECT_TRUE(log.Contains("animators/link.json: /: 'animators/link.json' resolves outside the data folder"));
+  EXPECT_EQ(animators[4]->runtimeController(), nullptr);
+  EXPECT_EQ(world.GetSystem<AnimatorSystem>().animatorCount(), 6u);
   std::filesystem::remove_all(root);
+  std::filesystem::remove(outside);
 }
 
 TEST(Animator, DisabledAnimatorStandsStillAndRegistrationIsComplete) {

@@ -421,6 +421,61 @@ TEST_F(SceneLoaderTest, SyntaxFaultsNameTheirLineAndColumn) {
   EXPECT_EQ(d.Lines()[0].rfind("build.json: /: invalid JSON: parse error at line 1, column ", 0), 0u) << d.Lines()[0];
 }
 
+// Files written to break the reader: each is refused with one fault line that names its place.
+TEST_F(SceneLoaderTest, HostileFilesAreRefusedWithOneFaultLine) {
+  const std::string deep = std::string(R"({"objects": [)") + std::string(100000, '[') + std::string(100000, ']') + "]}";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"a NUL byte ends nothing early", std::string("{\"objects\": []}\0 junk", 22),
+       "scene.json: /: invalid JSON: a NUL byte at line 1, column 16"},
+      {"a newline in a key stays on the line", R"({"objects": [{"na\nme": 1}]})",
+       R"(scene.json: /objects/0/na\nme: unknown key 'na\nme' on an object (did you mean 'name'?))"},
+      {"a NUL in a key is written as an escape", R"({"objects": [{"x\u0000y": 1}]})",
+       R"(scene.json: /objects/0/x\x00y: unknown key 'x\x00y' on an object)"},
+      {"a float field refuses what a float cannot hold", R"({"objects": [{"components": [{"type": "Fields", "speed": 1e39}]}]})",
+       "scene.json: /objects/0/components/0/speed: expected a number a float holds (at most 3.4e38), got a number"},
+      {"so does a position", R"({"objects": [{"position": [0, -1e39, 0]}]})",
+       "scene.json: /objects/0/position: expected a position [x, y, z], got a list"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Check(c.text), std::vector<std::string>{c.fault}) << c.what;
+
+  const std::vector<std::string> faults = Check(deep);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].rfind("scene.json: /objects/0/0/0/", 0), 0u) << faults[0].substr(0, 80);
+  EXPECT_NE(faults[0].find("/0: lists and objects nested more than 256 deep"), std::string::npos);
+}
+
+// What one file may make is bounded, so a small hostile file cannot take minutes or gigabytes.
+TEST_F(SceneLoaderTest, AFileIsRefusedPastTheLimitsOfWhatItMayMake) {
+  // Each level places the next twice: 2^17 objects from 18 small files.
+  for (int level = 0; level < 17; ++level)
+    data.Write("prefabs/twice" + std::to_string(level) + ".json",
+               R"({"root": {"children": [{"prefab": "prefabs/twice)" + std::to_string(level + 1) +
+                   R"(.json"}, {"prefab": "prefabs/twice)" + std::to_string(level + 1) + R"(.json"}]}})");
+  data.Write("prefabs/twice17.json", R"({"root": {"name": "Leaf"}})");
+  EXPECT_EQ(Check(R"({"objects": [{"id": "fine"}, {"prefab": "prefabs/twice0.json"}]})"),
+            std::vector<std::string>{"scene.json: /objects/1: the file makes more than 50000 objects (each prefab "
+                                     "placement counts all it holds): place fewer or split it"});
+
+  std::string many = R"({"objects": [)";
+  for (int i = 0; i < 3000; ++i) many += std::string(i ? "," : "") + R"({"tag": "Guard"})";
+  const std::vector<std::string> faults = Check(many + "]}");
+  ASSERT_EQ(faults.size(), Diagnostics::MAX_FAULTS + 1);
+  EXPECT_EQ(faults.back(), "scene.json: /: more than 1000 faults; the rest are not listed");
+
+  const std::string longName(1'000'000, 'n');
+  const std::vector<std::string> named = Check(R"({"objects": [{"id": ")" + longName + R"("}, {")" + longName + R"(": 1}]})");
+  ASSERT_EQ(named.size(), 2u);
+  EXPECT_EQ(named[0], "scene.json: /objects/0/id: an id is at most 256 characters, got 1000000");
+  EXPECT_EQ(named[1].rfind("scene.json: /objects/1/nnnn", 0), 0u);
+  EXPECT_NE(named[1].find(": unknown key '" + std::string(200, 'n') + "...' (1000000 characters) on an object"),
+            std::string::npos);
+}
+
 TEST(DataPath, PathsAndNamesThatWouldLeaveTheDataFolderAreRefused) {
   TempData data;
   std::filesystem::create_directories(data.Path("prefabs"));

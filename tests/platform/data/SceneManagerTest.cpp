@@ -193,7 +193,7 @@ TEST(BuildSettings, FaultsNameBuildJsonAndStopEveryLoad) {
             (std::vector<std::string>{
                 "build.json: /scenes/0: no scene file 'worlds/none.json'",
                 "build.json: /scenes/1: '../x.json' leaves the data folder ('..' is not allowed)",
-                "build.json: /layers/1: expected a layer name (\"\" for an unused layer)",
+                "build.json: /layers/1: expected a layer name (\"\" for an unused layer), got an integer",
                 "build.json: /tagz: unknown key 'tagz' (build.json has \"scenes\", \"layers\" and \"tags\")",
             }));
   data.Write("levels/Level_1.json", R"({"objects": []})");

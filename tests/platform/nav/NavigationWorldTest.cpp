@@ -63,6 +63,19 @@ TEST(Navigation, ABoxTooLargeForItsVoxelsIsRefusedAndSaysWhatToChange) {
   EXPECT_FALSE(s.BuildNavMesh());
   EXPECT_TRUE(log.Contains("'yard': its box needs 16900 tiles")) << (log.lines().empty() ? "" : log.lines()[0]);
   EXPECT_FALSE(w.GetSystem<NavigationWorld>().hasMesh());
+  // Boxes no integer grid can count, up to one that reaches past the largest float.
+  s.size = Vec3(1e30f, 8.0f, 1e30f);
+  EXPECT_FALSE(s.BuildNavMesh());
+  EXPECT_TRUE(log.Contains("'yard': its box needs 3.91e+61 tiles")) << log.lines().back();
+  s.transform().SetPosition(Vec3(3e38f, 0.0f, 0.0f));
+  s.size = Vec3(3e38f, 8.0f, 20.0f);
+  EXPECT_FALSE(s.BuildNavMesh());
+  EXPECT_TRUE(log.Contains("'yard': its box needs endless tiles")) << log.lines().back();
+  s.transform().SetPosition(Vec3(0.0f));
+  s.size = Vec3(1e30f, 8.0f, -1e30f);  // a negative side would count negative tiles and slip past the limit
+  EXPECT_FALSE(s.BuildNavMesh());
+  EXPECT_TRUE(log.Contains("'yard': its size must be more than 0 across x and z")) << log.lines().back();
+  s.size = Vec3(20.8f, 8.0f, 20.8f);
   s.voxelSize = 0.2f;  // the advice works
   EXPECT_TRUE(s.BuildNavMesh());
   EXPECT_FALSE(log.Contains("did not fit"));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -174,6 +175,51 @@ TEST(Physics, BodyWithOnlyATriggerColliderComesAndGoesSafely) {
   w.Destroy(pickup);
   w.Step(STEP);
   (void)walker;
+}
+
+// Code may add a second Rigidbody to an object; it is refused with an error, the first one keeps
+// moving the object, and the world comes down whole.
+TEST(Physics, ASecondRigidbodyOnOneObjectIsIgnoredAndTheWorldTearsDownSafely) {
+  LogCapture log;
+  {
+    World w;
+    Rigidbody& first = Walker(w, "walker", Vec3(0.0f));
+    auto* second = first.gameObject().AddComponent<Rigidbody>();
+    second->SetMass(5.0f);
+    Drive(w, first, Vec3(1.0f, 0.0f, 0.0f), 25);
+    EXPECT_NEAR(first.transform().position().x, 0.5f, 0.05f);
+    second->SetEnabled(false);
+    second->SetEnabled(true);
+    w.Step(STEP);
+  }
+  EXPECT_TRUE(log.Contains("'walker' has a second Rigidbody; only the first one moves it"));
+}
+
+// Colliders joining an object one by one end up as one body and its extra shapes, the same as when
+// they all were there from the start: the first solid one is the body's shape wherever it joined.
+TEST(Physics, CollidersJoiningABodyKeepItsShapeTheFirstSolidOne) {
+  World w;
+  GameObject& g = w.CreateObject("crate");
+  auto* rb = g.AddComponent<Rigidbody>();
+  rb->SetUseGravity(false);
+  auto* trigger = g.AddComponent<SphereCollider>();
+  trigger->isTrigger = true;
+  auto* solid = g.AddComponent<BoxCollider>();
+  std::vector<BoxCollider*> extras;
+  for (int i = 0; i < 50; ++i) {
+    extras.push_back(g.AddComponent<BoxCollider>());
+    extras.back()->center = Vec3(0.0f, 1.0f + static_cast<float>(i), 0.0f);
+  }
+  EXPECT_EQ(w.GetSystem<PhysicsWorld>().colliderCount(), 52);
+  GameObject& probe = Box(w, "probe", Vec3(0.0f, 10.0f, 0.0f), Vec3(0.2f), true);
+  auto* seen = probe.AddComponent<Listener>();
+  w.Step(STEP);
+  EXPECT_EQ(seen->log, std::vector<std::string>{"enter:Untagged"});  // an extra shape, high up
+  solid->SetEnabled(false);  // the body takes the next solid one; the trigger is never its shape
+  rb->SetVelocity(Vec3(0.0f, 0.0f, 50.0f));
+  for (int i = 0; i < 10; ++i) w.Step(STEP);
+  EXPECT_GT(g.transform().position().z, 5.0f);
+  EXPECT_EQ(seen->log, (std::vector<std::string>{"enter:Untagged", "exit:Untagged"}));
 }
 
 TEST(Physics, OverlapSphereFiltersByLayerIncludesTriggersSkipsDisabledAndCapsAtTheBuffer) {
