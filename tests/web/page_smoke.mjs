@@ -204,8 +204,16 @@ async function main() {
     // A second tab of the page leaves the first one's save alone and says why.
     const second = await browser.send('Target.createTarget', {url});
     const {sessionId: secondSession} = await browser.send('Target.attachToTarget', {targetId: second.targetId, flatten: true});
-    const secondSays = async () => (await browser.send('Runtime.evaluate',
-      {expression: 'window.cellblock && window.cellblock.failed', returnByValue: true}, secondSession)).result.value;
+    // What a page of another session says; `fallback` while it is still loading (no context yet).
+    const ask = async (sessionId, expression, fallback) => {
+      try {
+        const r = await browser.send('Runtime.evaluate', {expression, returnByValue: true}, sessionId);
+        return r.result.value ?? fallback;
+      } catch {
+        return fallback;
+      }
+    };
+    const secondSays = () => ask(secondSession, 'window.cellblock && window.cellblock.failed', '');
     for (let until = Date.now() + 15000; !/another tab/.test(await secondSays() || '');) {
       if (Date.now() > until) throw new Error(`a second tab should be told the game is open elsewhere, not "${await secondSays()}"`);
       await sleep(200);
@@ -221,9 +229,9 @@ async function main() {
     await browser.send('Page.addScriptToEvaluateOnNewDocument',
       {source: 'Object.defineProperty(window, "indexedDB", {value: undefined});'}, plainSession);
     await browser.send('Page.navigate', {url}, plainSession);
-    const plainState = async () => (await browser.send('Runtime.evaluate', {returnByValue: true, expression:
-      '[!!(window.cellblock && window.cellblock.started), window.cellblock && window.cellblock.failed, document.getElementById("notice").textContent]'},
-      plainSession)).result.value;
+    const plainState = () => ask(plainSession,
+      '(() => { const n = document.getElementById("notice"); const c = window.cellblock;' +
+      ' return [!!(c && c.started), (c && c.failed) || null, n ? n.textContent : ""]; })()', [false, null, '']);
     for (let until = Date.now() + 60000, state; !((state = await plainState())[0] && /progress/.test(state[2]));) {
       if (state[1] || Date.now() > until) throw new Error(`without IndexedDB the game should start and say so: ${JSON.stringify(state)}`);
       await sleep(200);
