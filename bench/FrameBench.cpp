@@ -1,5 +1,7 @@
 // The cost of one frame of the engine's loop: 5,000 components with an Update each, alone and with the
-// scheduler carrying waiting routines and delayed calls. Reports heap allocations per frame (expect 0).
+// scheduler carrying waiting routines and delayed calls, beside a plain loop making the same virtual
+// calls on the same components (the floor the engine's frame is measured against). Reports heap
+// allocations per frame (expect 0).
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
@@ -47,6 +49,24 @@ void BM_Frame5000Updates(benchmark::State& state) {
   RunFrames(state, world);
 }
 BENCHMARK(BM_Frame5000Updates)->Unit(benchmark::kMicrosecond);
+
+// The same 5,000 Updates called from a plain vector, the clock advanced by hand: no lifecycle checks,
+// no physics step, no systems.
+void BM_PlainLoop5000Updates(benchmark::State& state) {
+  World world;
+  MakeDrifters(world);
+  world.Step(FRAME);
+  std::vector<Component*> all;
+  for (Transform* root : world.activeScene().roots())
+    for (const auto& c : root->gameObject().components()) all.push_back(c.get());
+  for (auto _ : state) {
+    world.time().deltaTime = FRAME;
+    for (Component* c : all) c->Update();
+    benchmark::ClobberMemory();
+  }
+  state.counters["components"] = static_cast<double>(all.size());
+}
+BENCHMARK(BM_PlainLoop5000Updates)->Unit(benchmark::kMicrosecond);
 
 Routine Blink(Component& owner) {
   for (;;) {

@@ -6,10 +6,13 @@
 #include <string>
 
 #include "AllocCounter.h"
-#include "platform/render/DrawList.h"
-#include "platform/render/Font.h"
-#include "platform/render/OverlayBatch.h"
-#include "platform/render/SceneDrawBuilder.h"
+#include "ScaledWorld.h"
+#include "app/GameTypes.h"
+#include "platform/core/Log.h"
+#include "platform/draw/DrawList.h"
+#include "platform/draw/Font.h"
+#include "platform/draw/OverlayBatch.h"
+#include "platform/draw/SceneDrawBuilder.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -93,6 +96,39 @@ void BM_BuildDrawLists(benchmark::State& state) {
   state.counters["overlay_vertices"] = static_cast<double>(overlay.vertices.size());
 }
 BENCHMARK(BM_BuildDrawLists)->Unit(benchmark::kMillisecond);
+
+// The draw list of World 1 and of 100 copies of it, seen from the game's camera: the cost should
+// follow what is in view, not what the world holds.
+void BM_BuildDrawListsScaledWorld(benchmark::State& state) {
+  static bool registered = (RegisterGameTypes(), true);
+  (void)registered;
+  Log::SetQuiet(true);
+  WorldConfig config;
+  config.dataRoot = bench::DataRoot();
+  World world(std::move(config));
+  world.touch().SetScreenSize({540.0f, 960.0f});
+  std::string error;
+  if (!bench::LoadScaledWorld(world, static_cast<int>(state.range(0)), error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  render::Font font;
+  if (!font.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (int i = 0; i < 60; ++i) world.Step(FRAME);
+  render::SceneDrawBuilder builder;
+  render::DrawList list;
+  for (int i = 0; i < 3; ++i) builder.Build(world, list, &font);
+  for (auto _ : state) {
+    builder.Build(world, list, &font);
+    benchmark::DoNotOptimize(list.meshes.data());
+  }
+  state.counters["meshes"] = static_cast<double>(list.meshes.size());
+  state.counters["left_out"] = static_cast<double>(list.meshesCulled);
+}
+BENCHMARK(BM_BuildDrawListsScaledWorld)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cb

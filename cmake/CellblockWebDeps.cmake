@@ -12,7 +12,8 @@ set(web_lib "${CB_WEB_DEPS}/lib")
 # Every object: wasm exceptions (CLI11 and the tests throw), and the <coroutine> of cmake/web/include.
 add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web/include)
-add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
+# WebGL2 (OpenGL ES 3.0) for every program: the renderer is linked by the page and by `cellblock` alike.
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 
 # Debian's emscripten runs its own node tools at link time; they find their modules only through this.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)

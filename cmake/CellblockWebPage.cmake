@@ -20,7 +20,6 @@ set_target_properties(cellblock_page PROPERTIES
   LINK_DEPENDS "${page_data};${CB_WEB_FONT}")
 target_link_options(cellblock_page PRIVATE
   -sENVIRONMENT=web
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
   "SHELL:--preload-file ${CB_WEB_FONT}@/fonts/DejaVuSans.ttf"

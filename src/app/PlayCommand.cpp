@@ -4,10 +4,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef __linux__
+#include <unistd.h>  // sysconf
+#endif
 
 #include "app/CommandLine.h"
 #include "app/Commands.h"
@@ -18,14 +25,14 @@
 #include "app/ResetPrompt.h"
 #include "platform/core/Log.h"
 #include "platform/data/InputScript.h"
-#include "platform/render/DrawList.h"
-#include "platform/render/FrameOverlay.h"
-#include "platform/render/Font.h"
+#include "platform/draw/DrawList.h"
+#include "platform/draw/FrameOverlay.h"
+#include "platform/draw/Font.h"
 #include "platform/render/GlRenderer.h"
-#include "platform/render/JoystickView.h"
-#include "platform/render/PngFile.h"
-#include "platform/render/PointerInput.h"
-#include "platform/render/SceneDrawBuilder.h"
+#include "platform/draw/JoystickView.h"
+#include "platform/draw/PngFile.h"
+#include "platform/draw/PointerInput.h"
+#include "platform/draw/SceneDrawBuilder.h"
 #include "platform/render/SdlHaptics.h"
 #include "platform/render/Window.h"
 #include "platform/scene/World.h"
@@ -56,6 +63,7 @@ struct PlayOptions {
   std::vector<int> window{540, 960};
   std::vector<int> scriptScreen{1080, 1920};  // the screen an input script's pixels refer to
   bool fullscreen = false;
+  float renderScale = 1.0f;  // the 3D scene's resolution as a fraction of the window's
   bool stats = false;  // start with the frame-time overlay shown (F3 toggles it)
   LogOptions log;
 };
@@ -81,7 +89,13 @@ int ParseOptions(int argc, char** argv, PlayOptions& o) {
       ->transform(WholeNumber(64, 8192))
       ->type_name("W H");
   cmd.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
-  cmd.add_flag("--stats", o.stats, "Start with the frame statistics shown (F3 toggles them)");
+  cmd.add_option("--render-scale", o.renderScale,
+                 "Draw the 3D scene at this fraction of the window's resolution and scale it up, the HUD staying "
+                 "sharp: 0.5 on a high-density screen draws a quarter of the pixels (default 1; 0.25 to 1)")
+      ->transform(RealNumber(0.25, 1.0))
+      ->type_name("S");
+  cmd.add_flag("--stats", o.stats,
+               "Start with the frame statistics shown (F3 toggles them) and say how long the first frame took to show");
   cmd.add_flag("--demo", o.demo, "Play the engine's demo yard instead of a world");
   cmd.add_flag_callback("--crowd", [&o] { o.demo = o.crowd = true; },
                         "The demo yard with 2,000 more shapes and 300 labels");
@@ -109,6 +123,31 @@ bool HandleResetOption(render::Window& window, render::GlRenderer& renderer, con
   if (WipeProgress(store, error)) Log::Info("the saved progress was wiped: a new game starts");
   else Log::Error(error);
   return true;
+}
+
+// Milliseconds since the process began (from the kernel's start time, to 10 ms), or -1 where unknown.
+double MillisecondsSinceStart() {
+#ifdef __linux__
+  std::FILE* f = std::fopen("/proc/self/stat", "r");
+  if (!f) return -1.0;
+  char buffer[1024];
+  const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+  std::fclose(f);
+  buffer[n] = '\0';
+  // The 22nd field, counted after the command name in parentheses (which may hold spaces).
+  const char* p = std::strrchr(buffer, ')');
+  if (!p) return -1.0;
+  unsigned long long ticks = 0;
+  int field = 2;
+  for (const char* q = p + 1; *q && field < 22; ++q)
+    if (*q == ' ' && ++field == 22) ticks = std::strtoull(q + 1, nullptr, 10);
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double tick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) * 1e-6 - static_cast<double>(ticks) * tick;
+#else
+  return -1.0;
+#endif
 }
 
 // A game in a window from its first frame to its last: what the frame loop needs between frames.
@@ -173,14 +212,18 @@ bool PlaySession::Frame() {
 
   const bool lastFrame = capture && frame + 1 >= opt.frames;
   if (lastFrame) shots.push_back(opt.screenshot);
-  if (!shots.empty()) renderer.ReadPixels(w, h, pixels);
+  if (!shots.empty()) renderer.ReadPixels(w, h, pixels);  // before the swap, which leaves the buffer undefined
+  window.Swap();
+  if (frame == 0 && opt.stats) {
+    const double ms = MillisecondsSinceStart();
+    if (ms >= 0.0) std::fprintf(stderr, "cellblock play: first frame shown %.0f ms after the program started\n", ms);
+  }
   for (const std::string& path : shots)
     if (!render::WritePng(path, w, h, pixels, error)) {
       std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
       status = 2;
     }
   shots.clear();
-  window.Swap();
   ++frame;
   if (lastFrame) return false;
 
@@ -239,6 +282,7 @@ int PlayCommand(int argc, char** argv) {
   wc.height = opt.window[1];
   wc.fullscreen = opt.fullscreen;
   wc.vsync = opt.screenshot.empty();
+  wc.multisample = false;  // the renderer smooths the scene's edges itself where that pays
   std::string error;
   if (!s.window.Open(wc, error)) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
@@ -252,6 +296,7 @@ int PlayCommand(int argc, char** argv) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
     return 2;
   }
+  s.renderer.SetRenderScale(opt.renderScale);
 
   if (opt.reset && !HandleResetOption(s.window, s.renderer, s.font, world.store())) return 0;
 

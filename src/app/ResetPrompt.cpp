@@ -4,10 +4,10 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/render/DrawList.h"
-#include "platform/render/Font.h"
+#include "platform/draw/DrawList.h"
+#include "platform/draw/Font.h"
 #include "platform/render/GlRenderer.h"
-#include "platform/render/PointerInput.h"
+#include "platform/draw/PointerInput.h"
 #include "platform/render/Window.h"
 #include "platform/services/TouchInput.h"
 

@@ -18,6 +18,7 @@
 #include "app/GameTypes.h"
 #include "app/StoreDump.h"
 #include "platform/core/DataPath.h"
+#include "platform/core/FrameTimes.h"
 #include "platform/data/InputScript.h"
 #include "platform/data/SceneManager.h"
 #include "platform/scene/Scene.h"
@@ -78,12 +79,6 @@ int ParseOptions(int argc, char** argv, RunOptions& o) {
   std::string error;
   if (!ApplyLogOptions(o.log, error)) return CommandLineFault(cmd, error);
   return -1;
-}
-
-double Percentile(const std::vector<double>& sorted, double p) {
-  if (sorted.empty()) return 0.0;
-  const std::size_t i = static_cast<std::size_t>(std::ceil(p * static_cast<double>(sorted.size()))) - 1;
-  return sorted[std::min(i, sorted.size() - 1)];
 }
 
 // Reads a JSON object of store keys (whole numbers and texts) for --fill-store; keys starting with "//"
@@ -204,8 +199,7 @@ int RunCommand(int argc, char** argv) {
   const float dt = static_cast<float>(o.dt);
   const long frames = o.frames > 0 ? static_cast<long>(o.frames)
                                    : static_cast<long>(std::ceil((o.seconds > 0.0 ? o.seconds : 10.0) / o.dt - 1e-9));
-  std::vector<double> frameMs;
-  frameMs.reserve(static_cast<std::size_t>(std::min(frames, 1L << 20)));  // a long run grows it as it goes
+  FrameTimes frameMs;  // fixed room however many frames
   InputScriptPlayer player(script);
   std::vector<std::string> screenshots;  // headless: noted and ignored
   for (long f = 0; f < frames; ++f) {
@@ -213,16 +207,14 @@ int RunCommand(int argc, char** argv) {
     const auto t0 = std::chrono::steady_clock::now();
     world.Step(dt);
     const auto t1 = std::chrono::steady_clock::now();
-    frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    frameMs.Add(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
 
-  std::vector<double> sorted = frameMs;  // after the run: the sort does not count as frame time
-  std::sort(sorted.begin(), sorted.end());
   std::fprintf(stderr,
                "cellblock run: scene '%s' (build index %d): %ld frames, %.3f s simulated, frame time p50 %.3f ms, "
                "p90 %.3f ms, p99 %.3f ms, max %.3f ms, %zu objects alive\n",
-               sceneName.c_str(), buildIndex, frames, world.time().time, Percentile(sorted, 0.5), Percentile(sorted, 0.9), Percentile(sorted, 0.99),
-               sorted.empty() ? 0.0 : sorted.back(), world.objectCount());
+               sceneName.c_str(), buildIndex, frames, world.time().time, frameMs.Percentile(0.5), frameMs.Percentile(0.9),
+               frameMs.Percentile(0.99), frameMs.max(), world.objectCount());
   // A world exit may have replaced the world the run began in.
   const Scene& ended = world.activeScene();
   if (ended.name() != sceneName || ended.buildIndex() != buildIndex)

@@ -6,6 +6,7 @@
 #include "characters/CharacterPose.h"
 #include "characters/Police.h"
 #include "characters/PrisonPuncher.h"
+#include "characters/PrisonWorker.h"
 #include "characters/PrisonsP.h"
 #include "characters/RadarCone.h"
 
@@ -21,6 +22,7 @@ void RegisterCharactersTypes() {
   RadarCone::StaticType();
   CharacterPose::StaticType();
   PrisonPuncher::StaticType();
+  PrisonWorker::StaticType();
 }
 
 }  // namespace cb

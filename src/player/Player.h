@@ -22,6 +22,7 @@ class Animator;
 class ArrowGuider;
 class Camera;
 class CameraManager;
+class Collider;
 class GameManager;
 class ParticleSystem;
 class Police;
@@ -174,12 +175,29 @@ class Player : public Entitie, public IHammerUse, public SingleInstance<Player> 
   // ---- end focus, punching and busting ----
 
   // ---- hammer and digging (PlayerDig.cpp) ----
+  static constexpr const char* HAMMER_SAVEKEY = "hammer";  // a plain key, written only when ID and Save allow
+  float DiggingRaduisDetect = 1.0f;      // world units: wall search radius around DiggingDetectPoint
+  LayerMask wallLayers;                  // layers of breakable walls (every collider there is a wall)
+  Ref<Transform> DiggingDetectPoint;     // centre of the wall search; none: the character itself
+  float detectRateThreshold = 0.1f;      // seconds between wall searches
+  Ref<class Hammer> hammer;              // the hammer model in the hand, with its wear
+  int ID = 0;                            // the character's saved identity; 0: the hammer flag is not kept
+  bool Save = false;
+  bool IsPickingAHammer = false;         // a hammer is in hand (read by traders and diggers)
+  float deggignTime = 0.0f;              // wall search timer
+  Collider* diggingCollidersBuffer[1] = {};  // wall query buffer, emptied after each search
+  Ref<class WallHandler> currentDiggingWallHandler;  // the wall being dug
+  bool onCached = false;                 // the first-frame hammer check ran
+
   void UpdateHammerChecks();  // first thing each frame: the first-frame and carried-hammer checks
   void UpdateDigging();       // each frame once started, after collecting: digging with the hammer
   void LoadData();            // first frame: the saved hammer flag
+  void SaveData();
   static void ReflectDig(TypeBuilder<Player>& t);
   void PickHammer() override;
   void BrokeHammer() override;
+  void UseHammer();           // one strike: bound to the digging animation's strike moment
+  void OnWallDestoryed();     // the wall being dug fell
   void StopDigging();         // the character walks off: the wall being dug is dropped
   // ---- end hammer and digging ----
 

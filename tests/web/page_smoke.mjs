@@ -12,6 +12,7 @@ import {spawn} from 'node:child_process';
 import {createServer} from 'node:http';
 import {mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
+import {inflateSync} from 'node:zlib';
 import {extname, join, resolve} from 'node:path';
 
 const argv = process.argv.slice(2);
@@ -91,6 +92,52 @@ class Browser {
 }
 
 const sleep = ms => new Promise(ok => setTimeout(ok, ms));
+
+// The RGB(A) pixels of a PNG as Chromium writes it (8 bits a channel, not interlaced).
+function decodePng(png) {
+  let at = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at), type = png.toString('latin1', at + 4, at + 8), body = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      channels = {2: 3, 6: 4}[body[9]];
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error('a screenshot PNG of a kind this test does not read');
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat)), stride = width * channels, pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)], row = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0, b = y ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y ? pixels[(y - 1) * stride + x - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predict = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      pixels[y * stride + x] = (row[x] + predict) & 255;
+    }
+  }
+  return {width, height, channels, pixels};
+}
+
+// Whether the 3D scene was drawn: the middle of the screen (below the HUD's top row, above the start
+// panel) holds many colours, not a cleared or black picture.
+function sceneDrawn(png) {
+  const {width, height, channels, pixels} = decodePng(png);
+  const colours = new Set();
+  let light = 0, n = 0;
+  for (let y = Math.floor(height * 0.3); y < height * 0.6; y += 3)
+    for (let x = 0; x < width; x += 3) {
+      const i = (y * width + x) * channels, r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
+      colours.add((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+      light += (r + g + b) / 3;
+      ++n;
+    }
+  return {colours: colours.size, brightness: light / n};
+}
 
 async function main() {
   statSync(join(site, 'cellblock.wasm'));
@@ -176,6 +223,10 @@ async function main() {
     await sleep(SAVE_SETTLE_MS);
     await waitFor('the save reaching IndexedDB', '!window.cellblock.save.pending && window.cellblock.save.syncs > 0', 15);
 
+    // The scene itself is on the screen, not only the HUD.
+    const look = sceneDrawn(Buffer.from((await page('Page.captureScreenshot', {format: 'png'})).data, 'base64'));
+    if (look.colours < 40 || look.brightness < 40)
+      throw new Error(`the 3D scene does not show: ${look.colours} colours, brightness ${look.brightness.toFixed(0)}`);
     if (screenshotFile) {
       // At the pixels a point the page draws at.
       const clip = {x: 0, y: 0, width: PHONE.width, height: PHONE.height, scale: Math.min(2, PHONE.deviceScaleFactor) / PHONE.deviceScaleFactor};

@@ -34,6 +34,8 @@ Log::Sink Log::SetSink(Sink sink) {
 
 void Log::SetQuiet(bool quiet) { g_quiet = quiet; }
 
+bool Log::InfoWanted() { return CurrentSink() || !g_quiet; }
+
 LogCapture::LogCapture() {
   previous_ = Log::SetSink([this](Log::Level, std::string_view line) { lines_.emplace_back(line); });
 }

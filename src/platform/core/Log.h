@@ -21,6 +21,10 @@ class Log {
   // Replaces where lines go; an empty sink restores standard error. Returns the previous sink.
   static Sink SetSink(Sink sink);
   static void SetQuiet(bool quiet);  // drops Info lines on standard error (the program's default, see --verbose)
+  // True when an Info line would go anywhere (a sink listens, or standard error is not quiet). A line
+  // built from numbers in a path that runs often can be skipped when nobody reads it:
+  //   if (Log::InfoWanted()) Log::Info("Count : " + std::to_string(n));
+  static bool InfoWanted();
 };
 
 // Collects every log line while it lives; restores the previous sink when destroyed. For tests.

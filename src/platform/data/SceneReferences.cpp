@@ -79,15 +79,19 @@ bool ReferenceResolver::Resolve(const std::string& text, Want want, const TypeIn
       return false;
     }
   } else {
-    std::string file, error;
-    if (!ResolveDataPath(impl_.world.dataRoot(), path, file, error)) {
-      Report(w, "bad template path: " + error);
-      return false;
-    }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-      Report(w, "no prefab file " + Quote(file) + " (references inside this file start with '@')");
-      return false;
+    // A prefab named many times in a load (every pick-up, every bar) is checked on disk once.
+    if (!goodTemplatePaths_.count(path)) {
+      std::string file, error;
+      if (!ResolveDataPath(impl_.world.dataRoot(), path, file, error)) {
+        Report(w, "bad template path: " + error);
+        return false;
+      }
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(file, ec)) {
+        Report(w, "no prefab file " + Quote(file) + " (references inside this file start with '@')");
+        return false;
+      }
+      goodTemplatePaths_.insert(path);
     }
     object = impl_.LoadTemplate(path, diag_);
     if (!object) return false;  // its faults are listed under the prefab's own name

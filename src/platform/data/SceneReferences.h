@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/data/SceneLoaderImpl.h"
@@ -72,6 +73,7 @@ class ReferenceResolver {
   Diagnostics& diag_;
   std::vector<std::unique_ptr<Namespace>> namespaces_;
   std::unordered_map<std::uint64_t, std::string> idOf_;  // each object's id in its own file
+  std::unordered_set<std::string> goodTemplatePaths_;      // template paths already found sound in this load
 };
 
 }  // namespace cb

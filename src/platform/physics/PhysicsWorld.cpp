@@ -140,28 +140,38 @@ void ForRunning(GameObject& g, Fn&& fn) {
 bool BodyProxy::dynamic() const { return !body->isKinematic(); }
 
 // Bullet draws contact manifolds and pair algorithms from fixed pools and falls back to the heap
-// when they run dry: size them for a busy level so a frame never allocates.
-static btDefaultCollisionConstructionInfo PoolSizes() {
+// when they run dry: size them for the world being built, a few pairs per collider, so a frame never
+// allocates while a small world does not carry a busy level's pools. Physics that starts inside a
+// load (a scene file, a template copy) sees every collider of it already made; physics started by
+// code adding colliders one by one cannot know what is coming and takes the busy level's size.
+static int PoolSizeFor(const World& world) {
+  constexpr std::size_t BUSY = 8192;
+  if (!world.inConstruction()) return static_cast<int>(BUSY);
+  return static_cast<int>(std::clamp<std::size_t>(world.CountComponents<Collider>() * 3, 1024, BUSY));
+}
+
+static btDefaultCollisionConstructionInfo PoolSizes(int size) {
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 8192;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
+  info.m_defaultMaxPersistentManifoldPoolSize = size;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = size;
   return info;
 }
 
-// The solver's working arrays grow to the largest island solved so far; start them at a busy level's
+// The solver's working arrays grow to the largest island solved so far; start them at the world's
 // size so the first crowded moments do not allocate either.
 struct ReservedSolver : btSequentialImpulseConstraintSolver {
-  ReservedSolver() {
-    m_tmpSolverBodyPool.reserve(4096);
-    m_tmpSolverContactConstraintPool.reserve(8192);
-    m_tmpSolverContactFrictionConstraintPool.reserve(8192);
-    m_orderTmpConstraintPool.reserve(8192);
-    m_orderFrictionConstraintPool.reserve(8192);
+  explicit ReservedSolver(int size) {
+    m_tmpSolverBodyPool.reserve(size / 2);
+    m_tmpSolverContactConstraintPool.reserve(size);
+    m_tmpSolverContactFrictionConstraintPool.reserve(size);
+    m_orderTmpConstraintPool.reserve(size);
+    m_orderFrictionConstraintPool.reserve(size);
   }
 };
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config{PoolSizes()};
+  explicit Impl(int poolSize) : config(PoolSizes(poolSize)), solver(poolSize) {}
+  btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   ReservedSolver solver;
@@ -180,7 +190,8 @@ struct PhysicsWorld::Impl {
   std::vector<btCollisionObject*> candidates;
 };
 
-PhysicsWorld::PhysicsWorld(World& world) : System(world), impl_(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld(World& world)
+    : System(world), impl_(std::make_unique<Impl>(PoolSizeFor(world))) {
   gCalculateCombinedFrictionCallback = &MeanFriction;
   gCalculateCombinedRestitutionCallback = &MeanRestitution;
   for (auto& m : layerMasks_) m = 0xFFFFFFFFu;
@@ -188,7 +199,8 @@ PhysicsWorld::PhysicsWorld(World& world) : System(world), impl_(std::make_unique
   im.world.setGravity(ToBt(gravity_));
   // Every object's box is refreshed each step, sleeping ones too. Otherwise the broadphase moves
   // objects that stood still into its static tree and back when they stir, allocating tree nodes
-  // each time; the refresh is cheaper than that churn.
+  // each time; the refresh is cheaper than that churn (measured: leaving static colliders and
+  // refreshing only bodies was no faster on World 1's copies and slower in the yard).
   im.world.setForceUpdateAllAabbs(true);
   im.world.getPairCache()->setOverlapFilterCallback(&im.filter);
   im.pairs.reserve(PAIR_RESERVE);
@@ -338,8 +350,11 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   }
   if (p->inWorld) im.world.removeRigidBody(p->rb.get());
   p->inWorld = false;
-  for (ColliderProxy* c : colliders_)
-    if (c->body == p) {
+  const auto& comps = p->object->components();
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    auto* collider = dynamic_cast<Collider*>(comps[i].get());
+    ColliderProxy* c = collider ? collider->proxy_ : nullptr;
+    if (c && c->body == p) {
       // The body's own shape left with the body; a further collider has an object of its own in the
       // world that must leave before its pointer is dropped.
       if (!c->primary && c->inWorld && c->co) im.world.removeCollisionObject(c->co);
@@ -348,6 +363,7 @@ void PhysicsWorld::Remove(Rigidbody& b) {
       c->primary = false;
       c->co = nullptr;
     }
+  }
   std::erase(im.bodies, p);
   im.bodyOf.erase(p->object);
   b.proxy_ = nullptr;
@@ -386,14 +402,19 @@ void PhysicsWorld::RebuildObject(GameObject& g) {
     body->inWorld = false;
     body->primary = nullptr;
   }
-  for (ColliderProxy* p : colliders_) {
-    if (p->object != &g) continue;
-    if (p->inWorld && !p->primary) im.world.removeCollisionObject(p->co);
-    p->inWorld = false;
-    p->primary = false;
-    p->co = nullptr;
-    p->body = body;
-  }
+  // The object's own colliders, found through its components rather than among every collider.
+  const auto& comps = g.components();
+  auto forEachProxy = [&comps](auto&& fn) {
+    for (std::size_t i = 0; i < comps.size(); ++i)
+      if (auto* c = dynamic_cast<Collider*>(comps[i].get()); c && c->proxy_) fn(*c->proxy_);
+  };
+  forEachProxy([&](ColliderProxy& p) {
+    if (p.inWorld && !p.primary) im.world.removeCollisionObject(p.co);
+    p.inWorld = false;
+    p.primary = false;
+    p.co = nullptr;
+    p.body = body;
+  });
 
   // 2. Shapes, and the body's shape: its first solid collider in component order.
   const Vec3 scale = g.transform().lossyScale();
@@ -490,8 +511,9 @@ void PhysicsWorld::RebuildObject(GameObject& g) {
   }
 
   // 4. Colliders with objects of their own: static ones, triggers, and extra shapes of a body.
-  for (ColliderProxy* p : colliders_)
-    if (p->object == &g && !p->primary) AddOwnObject(*p, pose.position, pose.rotation, body != nullptr);
+  forEachProxy([&](ColliderProxy& p) {
+    if (!p.primary) AddOwnObject(p, pose.position, pose.rotation, body != nullptr);
+  });
 }
 
 // The object's body in the physics world: its Rigidbody that joined (an object has at most one).

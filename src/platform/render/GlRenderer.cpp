@@ -8,17 +8,27 @@
 #include <GL/glext.h>
 #endif
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
-#include "platform/render/Font.h"
-#include "platform/render/PrimitiveMesh.h"
+#include "platform/draw/Font.h"
+#include "platform/draw/PrimitiveMesh.h"
 
 namespace cb::render {
 namespace {
 
 // The shaders are written once for both GLSL 3.30 core (desktop) and GLSL ES 3.00 (WebGL2, phones),
 // which also needs default precisions.
+// The scene's own picture. Resolving a multisampled picture into the window needs the window's own
+// format: a WebGL canvas without alpha is RGB8.
+#ifdef __EMSCRIPTEN__
+constexpr GLenum SCENE_COLOR_FORMAT = GL_RGB8;
+#else
+constexpr GLenum SCENE_COLOR_FORMAT = GL_RGBA8;
+#endif
+
 #ifdef __EMSCRIPTEN__
 #define CB_GLSL_HEADER "#version 300 es\nprecision highp float;\nprecision highp int;\n"
 #else
@@ -219,6 +229,9 @@ struct GlRenderer::Gl {
   GLuint shadowVao = 0, shadowVbo = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
   GLuint atlas = 0;
+  // The smaller picture the scene is drawn into when the render scale is below 1.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0, sceneSamples = 0;
   // Uniform locations, looked up once.
   GLint meshViewProj = -1, meshToLight = -1, meshLightColor = -1, meshAmbient = -1, meshCameraPos = -1, meshHaze = -1;
   GLint shadowViewProj = -1, overlayScreen = -1, overlayAtlas = -1;
@@ -237,6 +250,33 @@ struct GlRenderer::Gl {
     glDeleteVertexArrays(1, &overlayVao);
     glDeleteBuffers(1, &overlayVbo);
     glDeleteTextures(1, &atlas);
+    glDeleteFramebuffers(1, &sceneFbo);
+    glDeleteRenderbuffers(1, &sceneColor);
+    glDeleteRenderbuffers(1, &sceneDepth);
+  }
+
+  // Sizes the scene framebuffer (multisampled when samples > 0), making it the first time. False when
+  // the driver refuses it.
+  bool SceneTarget(int width, int height, int samples) {
+    if (sceneFbo && width == sceneWidth && height == sceneHeight && samples == sceneSamples) return true;
+    if (!sceneFbo) {
+      glGenFramebuffers(1, &sceneFbo);
+      glGenRenderbuffers(1, &sceneColor);
+      glGenRenderbuffers(1, &sceneDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, SCENE_COLOR_FORMAT, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sceneWidth = ok ? width : 0;
+    sceneHeight = ok ? height : 0;
+    sceneSamples = samples;
+    return ok;
   }
 };
 
@@ -328,6 +368,14 @@ bool GlRenderer::Init(const Font& font, std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
+  // Multisampling costs a software rasteriser more than it is worth (it quarters the frame rate of
+  // Mesa's llvmpipe); graphics hardware does it nearly for free.
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  softwareGl_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                renderer.find("SwiftShader") != std::string::npos;
+  samples_ = softwareGl_ ? 0 : 4;
+
   gl_ = std::move(gl);
   return true;
 }
@@ -344,9 +392,22 @@ void Upload(GLuint buffer, std::size_t& capacity, const void* data, std::size_t 
 }
 }  // namespace
 
+void GlRenderer::SetRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.1f, 1.0f); }
+
 void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
   Gl& gl = *gl_;
-  glViewport(0, 0, width, height);
+  drawCalls_ = 0;
+  // The scene goes into a smaller picture when the render scale asks for one (and the driver can).
+  int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale_)));
+  int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale_)));
+  // Full size with smooth edges: a multisampled picture resolved into the window. Smaller: a plain
+  // one scaled up. Either way the HUD goes straight into the window afterwards.
+  const bool smaller = sceneW < width || sceneH < height;
+  const int samples = smaller ? 0 : samples_;
+  const bool scaled = (smaller || samples > 0) && gl.SceneTarget(smaller ? sceneW : width, smaller ? sceneH : height, samples);
+  if (!scaled) sceneW = width, sceneH = height;
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled ? gl.sceneFbo : 0);
+  glViewport(0, 0, sceneW, sceneH);
   glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
 #ifdef __EMSCRIPTEN__
   glClearDepthf(1.0f);
@@ -356,17 +417,21 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const Mat4 viewProj = list.projection * list.view;
 
-  // 1. Lit primitives, one instanced draw per shape.
+  // 1. Lit primitives, one instanced draw per shape and winding. Closed shapes show their front faces
+  //    only; mirrored instances wind the other way round; flat ones (planes, wedges) are seen from
+  //    both sides.
   if (list.hasCamera && !list.meshes.empty()) {
     constexpr int SHAPES = static_cast<int>(Shape::Count);
-    std::array<std::size_t, SHAPES + 1> start{};
-    for (const MeshDraw& m : list.meshes) ++start[static_cast<int>(m.shape) + 1];
-    for (int s = 0; s < SHAPES; ++s) start[s + 1] += start[s];
-    std::array<std::size_t, SHAPES> cursor{};
-    for (int s = 0; s < SHAPES; ++s) cursor[s] = start[s];
+    constexpr int GROUPS = SHAPES * 2;
+    auto group = [](const MeshDraw& m) { return static_cast<int>(m.shape) * 2 + (m.mirrored ? 1 : 0); };
+    std::array<std::size_t, GROUPS + 1> start{};
+    for (const MeshDraw& m : list.meshes) ++start[group(m) + 1];
+    for (int g = 0; g < GROUPS; ++g) start[g + 1] += start[g];
+    std::array<std::size_t, GROUPS> cursor{};
+    for (int g = 0; g < GROUPS; ++g) cursor[g] = start[g];
     instances_.resize(list.meshes.size() * INSTANCE_FLOATS);
     for (const MeshDraw& m : list.meshes) {
-      float* dst = instances_.data() + cursor[static_cast<int>(m.shape)]++ * INSTANCE_FLOATS;
+      float* dst = instances_.data() + cursor[group(m)]++ * INSTANCE_FLOATS;
       std::memcpy(dst, &m.model[0][0], 16 * sizeof(float));
       std::memcpy(dst + 16, &m.color[0], 4 * sizeof(float));
     }
@@ -375,7 +440,7 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glUseProgram(gl.meshProgram);
     glUniformMatrix4fv(gl.meshViewProj, 1, GL_FALSE, &viewProj[0][0]);
@@ -386,14 +451,25 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
     glUniform3fv(gl.meshAmbient, 1, &list.ambient[0]);
     glUniform3fv(gl.meshCameraPos, 1, &list.cameraPosition[0]);
     glUniform3fv(gl.meshHaze, 1, &list.clearColor[0]);
-    for (int s = 0; s < SHAPES; ++s) {
-      const auto count = static_cast<GLsizei>(start[s + 1] - start[s]);
+    for (int g = 0; g < GROUPS; ++g) {
+      const auto count = static_cast<GLsizei>(start[g + 1] - start[g]);
       if (!count) continue;
+      const int s = g / 2;
+      const bool open = static_cast<Shape>(s) == Shape::Plane || static_cast<Shape>(s) == Shape::Wedge;
+      if (open || !backFaceCulling_) {
+        glDisable(GL_CULL_FACE);
+      } else {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(g % 2 ? GL_CW : GL_CCW);
+      }
       glBindVertexArray(gl.meshVao[s]);
       glBindBuffer(GL_ARRAY_BUFFER, gl.instanceVbo);
-      InstanceAttributes(start[s]);
+      InstanceAttributes(start[g]);
       glDrawElementsInstanced(GL_TRIANGLES, gl.meshIndexCount[s], GL_UNSIGNED_INT, nullptr, count);
+      ++drawCalls_;
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
   }
 
   // 2. Blob shadows: flat discs just above the floor, under what stands on it.
@@ -419,6 +495,7 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
     glUniformMatrix4fv(gl.shadowViewProj, 1, GL_FALSE, &viewProj[0][0]);
     glBindVertexArray(gl.shadowVao);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(shadowVerts_.size() / 6));
+    ++drawCalls_;
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
@@ -440,10 +517,26 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
     if (overlay_.worldVertexCount) {
       glEnable(GL_DEPTH_TEST);
       glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(overlay_.worldVertexCount));
+      ++drawCalls_;
     }
+  }
+  // The scene's picture goes to the window (resolved, or scaled up smoothly); the HUD is drawn over it
+  // at full size.
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, smaller ? GL_LINEAR : GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    ++drawCalls_;
+  }
+  const auto hud = static_cast<GLsizei>(overlay_.vertices.size() - overlay_.worldVertexCount);
+  if (hud) {
     glDisable(GL_DEPTH_TEST);
-    const auto hud = static_cast<GLsizei>(overlay_.vertices.size() - overlay_.worldVertexCount);
-    if (hud) glDrawArrays(GL_TRIANGLES, static_cast<GLint>(overlay_.worldVertexCount), hud);
+    glBindVertexArray(gl.overlayVao);
+    glUseProgram(gl.overlayProgram);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(overlay_.worldVertexCount), hud);
+    ++drawCalls_;
   }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/DrawList.h"
-#include "platform/render/OverlayBatch.h"
+#include "platform/draw/DrawList.h"
+#include "platform/draw/OverlayBatch.h"
 
 namespace cb::render {
 
@@ -32,12 +32,33 @@ class GlRenderer {
   // Reads the framebuffer just drawn as RGBA rows, top row first.
   void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
 
+  // Draws the 3D scene (meshes, shadows, world labels) at this fraction of the window's resolution
+  // and scales it up; the HUD stays sharp at full resolution. 1 draws at full resolution. The window
+  // must be opened without multisampling (the renderer smooths edges itself).
+  void SetRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
+  // Smooth edges: the scene drawn into a multisampled picture of this many samples per pixel, at full
+  // size (a smaller render scale smooths by scaling instead). Init picks 4 on graphics hardware and
+  // none on a software rasteriser; the window itself needs no multisampling.
+  void SetMultisample(int samples) { samples_ = samples < 0 ? 0 : samples; }
+  int multisample() const { return samples_; }
+  bool softwareGl() const { return softwareGl_; }  // a CPU draws (Mesa's llvmpipe and the like)
+  // Closed shapes show their front faces only (off: both sides, to compare).
+  void SetBackFaceCulling(bool on) { backFaceCulling_ = on; }
+  // Draw calls the last Draw made.
+  int drawCalls() const { return drawCalls_; }
+
  private:
   struct Gl;
   std::unique_ptr<Gl> gl_;
   OverlayBatch overlay_;
   std::vector<float> instances_;  // per mesh: model (16) + colour (4), grouped by shape
   std::vector<float> shadowVerts_;
+  float renderScale_ = 1.0f;
+  bool backFaceCulling_ = true;
+  bool softwareGl_ = false;
+  int samples_ = 4;
+  int drawCalls_ = 0;
 };
 
 }  // namespace cb::render

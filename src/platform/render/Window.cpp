@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/render/PointerInput.h"
+#include "platform/draw/PointerInput.h"
 
 namespace cb::render {
 
@@ -21,6 +21,17 @@ struct Window::Sdl {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 };
+
+namespace {
+// DisplayAvailable found a display and left SDL's video running for the next Open.
+bool g_videoStarted = false;
+
+// Take fingers from one source only: no touches made from the mouse, no mouse events from touches.
+void SetPointerHints() {
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+}
+}  // namespace
 
 Window::Window() = default;
 Window::~Window() = default;
@@ -42,6 +53,7 @@ bool Window::DisplayAvailable(std::string& why) {
     why = "DISPLAY and WAYLAND_DISPLAY are not set";
     return false;
   }
+  SetPointerHints();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
     return false;
@@ -50,18 +62,24 @@ bool Window::DisplayAvailable(std::string& why) {
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool invisible = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"));
   const bool ok = SDL_GetNumVideoDisplays() >= 1 && (named || !invisible);
-  if (!ok) why = std::string("no video display (SDL driver ") + (driver ? driver : "none") + ")";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!ok) {
+    why = std::string("no video display (SDL driver ") + (driver ? driver : "none") + ")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  } else if (g_videoStarted) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);  // asked twice: one start is kept, not two
+  } else {
+    g_videoStarted = true;
+  }
   return ok;
 #endif
 }
 
 bool Window::Open(const WindowConfig& config, std::string& error) {
   auto sdl = std::make_unique<Sdl>();
-  // Take fingers from one source only: no touches made from the mouse, no mouse events from touches.
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  SetPointerHints();
+  if (g_videoStarted) {
+    g_videoStarted = false;  // the window's Sdl now owns that start and ends it
+  } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start video: ") + SDL_GetError();
     return false;
   }
@@ -77,8 +95,8 @@ bool Window::Open(const WindowConfig& config, std::string& error) {
 #endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, config.multisample ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, config.multisample ? 4 : 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;

@@ -17,6 +17,7 @@ struct WindowConfig {
   bool fullscreen = false;
   bool vsync = true;
   bool hidden = false;  // for screenshots: no need to show it
+  bool multisample = true;  // smooth edges in the window itself; off under a GlRenderer, which smooths its scene
   std::string title = "Cellblock";
 };
 
@@ -34,7 +35,8 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // True when a display can be reached at all (checked before anything is built).
+  // True when a display can be reached at all (checked before anything is built). The video system
+  // it starts is kept for the window opened next, so SDL's video starts once per run.
   static bool DisplayAvailable(std::string& why);
 
   // Opens the window and its GL context. False with a reason.

@@ -4,6 +4,9 @@
 // LateUpdate, and OnDestroy when it is destroyed (only if it had woken).
 #pragma once
 
+#include <cstdint>
+#include <type_traits>
+
 #include "platform/scene/Collision.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Ref.h"
@@ -57,6 +60,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  friend class TypeRegistry;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -65,8 +69,37 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyPending_ = false;
   bool dying_ = false;
+  std::uint8_t callbacks_ = 0xFF;  // the per-frame passes its type takes part in (ComponentCalls)
   std::size_t worldIndex_ = 0;  // position in the world's creation-order list
+  std::uint32_t passIndex_[3] = {0, 0, 0};  // positions in the world's FixedUpdate, Update, LateUpdate lists
 };
+
+// The per-frame callbacks a component type overrides (its own or through a base below Component).
+// The world lists each component only in the passes its type takes part in, so a frame visits just
+// the components that have something to do. A type whose override cannot be told apart counts as
+// taking part.
+enum ComponentCalls : std::uint8_t { CALLS_FIXED_UPDATE = 1, CALLS_UPDATE = 2, CALLS_LATE_UPDATE = 4 };
+
+template <class T>
+constexpr std::uint8_t CallbacksOf() {
+  std::uint8_t bits = 0;
+  if constexpr (requires { &T::FixedUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) bits |= CALLS_FIXED_UPDATE;
+  } else {
+    bits |= CALLS_FIXED_UPDATE;
+  }
+  if constexpr (requires { &T::Update; }) {
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) bits |= CALLS_UPDATE;
+  } else {
+    bits |= CALLS_UPDATE;
+  }
+  if constexpr (requires { &T::LateUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) bits |= CALLS_LATE_UPDATE;
+  } else {
+    bits |= CALLS_LATE_UPDATE;
+  }
+  return bits;
+}
 
 }  // namespace cb
 

@@ -44,6 +44,7 @@ class GameObject final : public Object {
   T* AddComponent() {
     auto c = std::make_unique<T>();
     T* raw = c.get();
+    static_cast<Component*>(raw)->callbacks_ = CallbacksOf<T>();
     Attach(std::move(c));
     return raw;
   }

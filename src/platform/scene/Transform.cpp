@@ -10,39 +10,46 @@ namespace cb {
 Transform* RefAccess<Transform>::From(Object* o) { return &static_cast<GameObject*>(o)->transform(); }
 Object* RefAccess<Transform>::To(Transform* t) { return &t->gameObject(); }
 
-void Transform::SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-void Transform::SetLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); }
-void Transform::SetLocalScale(const Vec3& s) { localScale_ = s; }
+void Transform::SetLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  MarkMoved();
+}
+void Transform::SetLocalRotation(const Quat& r) {
+  localRotation_ = glm::normalize(r);
+  MarkMoved();
+}
+void Transform::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  MarkMoved();
+}
 void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& r) {
   SetLocalPosition(p);
   SetLocalRotation(r);
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-  Mat4 m = math::TRS(localPosition_, localRotation_, localScale_);
-  for (const Transform* t = parent_; t; t = t->parent_) m = math::TRS(t->localPosition_, t->localRotation_, t->localScale_) * m;
-  return m;
+void Transform::MarkMoved() {
+  // A marked transform has everything below it marked already.
+  if (dirty_) return;
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkMoved();
+}
+
+void Transform::Refresh() const {
+  const Mat4 local = math::TRS(localPosition_, localRotation_, localScale_);
+  if (parent_) {
+    const CachedPose& up = parent_->Cached();
+    world_.matrix = up.matrix * local;
+    world_.rotation = up.rotation * localRotation_;
+    world_.scale = up.scale * localScale_;
+  } else {
+    world_.matrix = local;
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  }
+  dirty_ = false;
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
-
-Vec3 Transform::position() const {
-  Vec3 p = localPosition_;
-  for (const Transform* t = parent_; t; t = t->parent_) p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
-  return p;
-}
-
-Quat Transform::rotation() const {
-  Quat r = localRotation_;
-  for (const Transform* t = parent_; t; t = t->parent_) r = t->localRotation_ * r;
-  return r;
-}
-
-Vec3 Transform::lossyScale() const {
-  Vec3 s = localScale_;
-  for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale_;
-  return s;
-}
 
 Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
 
@@ -123,6 +130,7 @@ void Transform::DetachFromParent() {
   auto& list = parent_ ? parent_->children_ : owner_->scene()->roots_;
   std::erase(list, this);
   parent_ = nullptr;
+  MarkMoved();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -136,6 +144,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent->owner_->scene() != owner_->scene()) owner_->MoveToScene(*newParent->owner_->scene(), false);
     parent_ = newParent;
     newParent->children_.push_back(this);
+    MarkMoved();
   } else {
     owner_->scene()->roots_.push_back(this);
   }
@@ -144,6 +153,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SetRotation(r);
     const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
     localScale_ = Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z);
+    MarkMoved();
   }
   owner_->OnHierarchyChanged();
 }

@@ -1,5 +1,7 @@
 // A game object's place in the world: local pose relative to its parent, the parent, and the ordered
-// children. World-space values are derived from the parent chain on request.
+// children. World-space values are worked out from the parent's on first read and kept until this
+// transform or one above it changes (a change marks the subtree below, which stops at the first part
+// already marked), so reading a pose many times a step costs one look.
 #pragma once
 
 #include <string_view>
@@ -31,9 +33,9 @@ class Transform {
   void SetLocalPositionAndRotation(const Vec3& p, const Quat& r);
 
   // World pose.
-  Vec3 position() const;
-  Quat rotation() const;
-  Vec3 lossyScale() const;
+  Vec3 position() const { return Vec3(Cached().matrix[3]); }
+  Quat rotation() const { return Cached().rotation; }
+  Vec3 lossyScale() const { return Cached().scale; }
   Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
   void SetPosition(const Vec3& p);
   void SetRotation(const Quat& r);
@@ -45,7 +47,7 @@ class Transform {
   Vec3 up() const { return rotation() * math::Up(); }
   void SetForward(const Vec3& f) { SetRotation(math::LookRotation(f)); }
 
-  Mat4 localToWorldMatrix() const;
+  Mat4 localToWorldMatrix() const { return Cached().matrix; }
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
@@ -77,12 +79,27 @@ class Transform {
   friend class World;
   void DetachFromParent();
 
+  // The world pose kept from the last read; `dirty` once this or a parent moved since.
+  struct CachedPose {
+    Mat4 matrix{1.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+  };
+  const CachedPose& Cached() const {
+    if (dirty_) Refresh();
+    return world_;
+  }
+  void Refresh() const;
+  void MarkMoved();  // this and everything below must work their world pose out again
+
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};
+  mutable CachedPose world_;
+  mutable bool dirty_ = true;
 };
 
 }  // namespace cb

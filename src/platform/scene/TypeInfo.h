@@ -352,7 +352,11 @@ TypeInfo& TypeRegistry::Define(const char* name) {
   info.cppType_ = typeid(T);
   if constexpr (!std::is_same_v<T, Component>) info.base_ = &T::Super::StaticType();
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-    info.create_ = [] { return static_cast<Component*>(new T()); };
+    info.create_ = [] {
+      Component* c = new T();
+      c->callbacks_ = CallbacksOf<T>();
+      return c;
+    };
   TypeBuilder<T> builder(info);
   T::Reflect(builder);
   return info;

@@ -36,6 +36,7 @@ World::World(WorldConfig config)
   templates_ = scenes_.back().get();
   activeScene_ = &CreateScene("Main");
   components_.reserve(1024);
+  for (auto& list : passes_) list.reserve(256);
   pendingStart_.reserve(256);
   startBatch_.reserve(256);
   pendingDestroy_.reserve(64);
@@ -109,6 +110,18 @@ void World::Register(Component& c) {
   ++structureVersion_;
   c.worldIndex_ = components_.size();
   components_.push_back(&c);
+  for (int pass = 0; pass < 3; ++pass)
+    if (c.callbacks_ & (1u << pass)) {
+      c.passIndex_[pass] = static_cast<std::uint32_t>(passes_[pass].size());
+      passes_[pass].push_back(&c);
+    }
+}
+
+void World::Unlist(Component& c) {
+  components_[c.worldIndex_] = nullptr;
+  for (int pass = 0; pass < 3; ++pass)
+    if (c.callbacks_ & (1u << pass)) passes_[pass][c.passIndex_[pass]] = nullptr;
+  componentsDirty_ = true;
 }
 
 void World::BeginConstruction() { ++constructionDepth_; }
@@ -123,16 +136,18 @@ void World::EndConstruction() {
   std::vector<Handle> handles;
   handles.reserve(batch.size());
   for (GameObject* g : batch) handles.push_back(g->handle());
+  ++wakingBatch_;
   for (Handle h : handles) {
     auto* g = static_cast<GameObject*>(Object::Resolve(h));  // an earlier Awake may have destroyed it
     if (!g) continue;
     g->activeInHierarchy_ = g->ShouldBeActive();
     for (std::size_t i = 0; i < g->components_.size(); ++i) Refresh(*g->components_[i]);
   }
+  --wakingBatch_;
 }
 
-void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene,
-                     std::unordered_map<std::uint64_t, Handle>& map, std::vector<Component*>& made, GameObject*& out) {
+void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene, std::vector<CopiedHandle>& map,
+                     std::vector<Component*>& made, GameObject*& out) {
   GameObject& g = CreateObject(src.name(), parent, scene);
   g.SetTag(src.tag());
   g.SetLayer(src.layer());
@@ -140,7 +155,7 @@ void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene,
   g.transform().SetLocalPosition(src.transform().localPosition());
   g.transform().SetLocalRotation(src.transform().localRotation());
   g.transform().SetLocalScale(src.transform().localScale());
-  map[Key(src.handle())] = g.handle();
+  map.push_back({Key(src.handle()), g.handle()});
   for (const auto& comp : src.components()) {
     if (comp->isDestroyed()) continue;
     const TypeInfo& type = comp->Type();
@@ -151,7 +166,7 @@ void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene,
     CB_ASSERT(c != nullptr, "cannot copy a component of an abstract type");
     type.CopyFields(*comp, *c);
     c->enabled_ = comp->enabled();
-    map[Key(comp->handle())] = c->handle();
+    map.push_back({Key(comp->handle()), c->handle()});
     made.push_back(c.get());
     g.Attach(std::move(c));
   }
@@ -164,17 +179,26 @@ void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene,
 
 GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
   BeginConstruction();
-  std::unordered_map<std::uint64_t, Handle> map;
+  // The lists are the world's, reused: a copy made while they are in use (none is, as nothing of the
+  // game runs until the copy wakes below) would take fresh ones.
+  std::vector<CopiedHandle> map;
   std::vector<Component*> made;
+  map.swap(copyMap_);
+  made.swap(copyMade_);
+  map.clear();
+  made.clear();
   GameObject* root = nullptr;
   Scene* scene = parent ? nullptr : activeScene_;
   CopyTree(original, parent, scene, map, made, root);
+  std::sort(map.begin(), map.end());
   for (Component* c : made) {
     VisitComponentHandles(*c, [&](Handle& h) {
-      auto it = map.find(Key(h));
-      if (it != map.end()) h = it->second;
+      auto it = std::lower_bound(map.begin(), map.end(), CopiedHandle{Key(h), {}});
+      if (it != map.end() && it->from == Key(h)) h = it->to;
     });
   }
+  map.swap(copyMap_);
+  made.swap(copyMade_);
   EndConstruction();
   return *root;
 }
@@ -249,9 +273,8 @@ void World::DestroyNow(GameObject& g) {
     if (o->constructing_) std::erase(constructed_, o);
     for (auto& c : o->components_) {
       ForgetStart(*c);
-      components_[c->worldIndex_] = nullptr;
+      Unlist(*c);
     }
-    componentsDirty_ = true;
     ++structureVersion_;
     o->components_.clear();
     o->transform_.children_.clear();
@@ -286,8 +309,7 @@ void World::DestroyNow(Component& c) {
     c.OnDestroy();
   }
   ForgetStart(c);
-  components_[c.worldIndex_] = nullptr;
-  componentsDirty_ = true;
+  Unlist(c);
   ++structureVersion_;
   auto& list = c.gameObject_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
@@ -341,6 +363,16 @@ void World::CompactComponents() {
     }
   }
   components_.resize(w);
+  for (int pass = 0; pass < 3; ++pass) {
+    std::vector<Component*>& list = passes_[pass];
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < list.size(); ++r)
+      if (Component* c = list[r]) {
+        c->passIndex_[pass] = static_cast<std::uint32_t>(kept);
+        list[kept++] = c;
+      }
+    list.resize(kept);
+  }
   componentsDirty_ = false;
 }
 
@@ -411,11 +443,12 @@ static bool Runs(const Component* c) {
   return c && c->isActiveAndEnabled() && !c->isDestroyed() && !c->gameObject().isDestroyed();
 }
 
-void World::RunComponents(void (Component::*callback)()) {
+void World::RunComponents(int pass, void (Component::*callback)()) {
   // Components made during the pass are past `n`: they start next frame. Destroyed ones read null.
-  const std::size_t n = components_.size();
+  const std::vector<Component*>& list = passes_[pass];
+  const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = list[i];
     if (Runs(c) && c->started_) (c->*callback)();
   }
 }
@@ -436,7 +469,7 @@ void World::Step(float realSeconds) {
   int steps = 0;
   while (fixedAccumulator_ + 1e-6 >= fixed && steps < MAX_FIXED_STEPS_PER_FRAME) {
     time_.inFixedStep = true;
-    RunComponents(&Component::FixedUpdate);
+    RunComponents(0, &Component::FixedUpdate);
     ForEachSystem([this](System& s) { s.FixedStep(time_.fixedDeltaTime); });
     time_.inFixedStep = false;
     fixedAccumulator_ -= fixed;
@@ -451,13 +484,13 @@ void World::Step(float realSeconds) {
   ForEachSystem([this](System& s) { s.PreUpdate(time_.deltaTime); });
 
   // 4. Update.
-  RunComponents(&Component::Update);
+  RunComponents(1, &Component::Update);
 
   // 5. Tweens, delayed calls, animators and the other per-frame systems.
   ForEachSystem([this](System& s) { s.AfterUpdate(time_.deltaTime); });
 
   // 6. LateUpdate.
-  RunComponents(&Component::LateUpdate);
+  RunComponents(2, &Component::LateUpdate);
 
   // 7. End-of-frame destruction.
   FlushDestroyed();

@@ -92,6 +92,8 @@ class World {
   // every component of the batch exists and every reference is set. Batches nest.
   void BeginConstruction();
   void EndConstruction();
+  // Inside a construction batch: while its objects are made, or while they wake at its end.
+  bool inConstruction() const { return constructionDepth_ > 0 || wakingBatch_ > 0; }
 
   GameObject* FindObject(std::string_view name) const;  // first by name in any simulated scene; slow
   template <class T>
@@ -111,6 +113,15 @@ class World {
     return found;
   }
   std::size_t objectCount() const;  // live objects outside the template store
+  // Components of a type (or derived from it) outside the template store, woken or not: what a
+  // system made during a load can size itself by.
+  template <class T>
+  std::size_t CountComponents() const {
+    std::size_t n = 0;
+    for (Component* c : components_)
+      if (c && !c->destroyPending_ && !c->gameObject().isTemplate() && dynamic_cast<T*>(c)) ++n;
+    return n;
+  }
 
   // -- Frame
   // Runs one frame of `realSeconds`: starts, physics steps, input, Update, systems, LateUpdate,
@@ -153,12 +164,14 @@ class World {
   static Component* MatchingComponent(const Component& original, GameObject& copy);
 
   void Register(Component& c);
+  void Unlist(Component& c);  // out of every list of components; compacted at the end of the frame
   void RegisterObject(GameObject& g);
   void Refresh(Component& c);  // run Awake/OnEnable/OnDisable to match the component's state
   void QueueStart(Component& c);
   void NotifyDeactivated(GameObject& g);  // tells the systems (routines stop with their object)
   void RunStarts();
-  void RunComponents(void (Component::*callback)());  // on every started, running component, in order
+  // On every started, running component of one pass's list (FixedUpdate, Update, LateUpdate), in order.
+  void RunComponents(int pass, void (Component::*callback)());
   void FlushDestroyed();
   void DestroyNow(GameObject& g);
   void CloseObjectHoles();
@@ -166,8 +179,14 @@ class World {
   void ForgetStart(Component& c);  // drops a component from the start queues before it is freed
   void CompactComponents();
   static void MarkDestroyed(GameObject& g);
-  void CopyTree(const GameObject& src, Transform* parent, Scene* scene,
-                std::unordered_map<std::uint64_t, Handle>& map, std::vector<Component*>& made, GameObject*& out);
+  // What a template copy maps from the original to the copy (object and component handles, by key).
+  struct CopiedHandle {
+    std::uint64_t from;
+    Handle to;
+    bool operator<(const CopiedHandle& o) const { return from < o.from; }
+  };
+  void CopyTree(const GameObject& src, Transform* parent, Scene* scene, std::vector<CopiedHandle>& map,
+                std::vector<Component*>& made, GameObject*& out);
 
   Time time_;
   Random random_;
@@ -184,6 +203,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object; order of creation; null: destroyed
   std::size_t objectHoles_ = 0;                       // null places in objects_
   std::vector<Component*> components_;               // creation order; null where destroyed
+  std::vector<Component*> passes_[3];                // those whose type overrides FixedUpdate, Update, LateUpdate
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;
   std::vector<Handle> pendingDestroy_;  // handles: an entry may be destroyed at once before the frame ends
@@ -191,6 +211,7 @@ class World {
   std::vector<GameObject*> constructed_;
   std::vector<Scene*> scenesToUnload_;
   int constructionDepth_ = 0;
+  int wakingBatch_ = 0;  // batches whose objects are waking (a wake may end a batch of its own)
   std::uint64_t structureVersion_ = 1;
   bool componentsDirty_ = false;
   bool inFrame_ = false;
@@ -201,6 +222,9 @@ class World {
   std::vector<System*> systemsById_;
   std::vector<std::unique_ptr<System>> addedSystems_;  // made while the systems were being walked
   int systemWalks_ = 0;
+  // Kept between template copies so a warm copy makes no lists of its own.
+  std::vector<CopiedHandle> copyMap_;
+  std::vector<Component*> copyMade_;
 };
 
 template <class T>

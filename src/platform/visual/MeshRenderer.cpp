@@ -17,9 +17,17 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
       .Method("SetEnabled", &Component::SetEnabled);
 }
 
-Mat4 MeshRenderer::worldMatrix() const {
-  return transform().localToWorldMatrix() * math::TRS(center, math::Euler(rotation), size);
+const Mat4& MeshRenderer::localMatrix() const {
+  if (center != localFrom_[0] || size != localFrom_[1] || rotation != localFrom_[2]) {
+    local_ = math::TRS(center, math::Euler(rotation), size);
+    localFrom_[0] = center;
+    localFrom_[1] = size;
+    localFrom_[2] = rotation;
+  }
+  return local_;
 }
+
+Mat4 MeshRenderer::worldMatrix() const { return transform().localToWorldMatrix() * localMatrix(); }
 
 const GameObject& MeshRenderer::shadowOwner() const {
   const std::uint64_t version = world().structureVersion();

@@ -34,7 +34,13 @@ class MeshRenderer : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
+ protected:
+  // The primitive's own offset, rotation and size as a matrix, made again only when they change.
+  const Mat4& localMatrix() const;
+
  private:
+  mutable Mat4 local_{1.0f};
+  mutable Vec3 localFrom_[3] = {Vec3(0.0f), Vec3(1.0f), Vec3(0.0f)};  // center, size, rotation it was made of
   mutable const GameObject* shadowOwner_ = nullptr;
   mutable std::uint64_t shadowOwnerVersion_ = 0;  // the world's structure version it was found at
 };

@@ -3,6 +3,7 @@
 // leave when they stop being so; the lists hold no destroyed component.
 #pragma once
 
+#include <iterator>
 #include <vector>
 
 #include "platform/scene/System.h"
@@ -44,7 +45,12 @@ class VisualRegistry : public System {
   }
   template <class T>
   static void Leave(std::vector<T*>& list, T* c) {
-    std::erase(list, c);
+    // Looked for from the end: what leaves is mostly what came last (items made and gone again).
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+      if (*it == c) {
+        list.erase(std::next(it).base());
+        return;
+      }
   }
 
   std::vector<Camera*> cameras_;

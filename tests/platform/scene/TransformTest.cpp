@@ -47,6 +47,38 @@ TEST(Transform, ReparentingKeepsTheWorldPoseOrTheLocalPose) {
   ExpectNear(parent.transform().InverseTransformPoint(p), {1, 0, 0}, "and back");
 }
 
+// World poses are kept between reads: every change above a transform, however far up and whatever
+// was read in between, must show in what it reports next.
+TEST(Transform, KeptWorldPosesFollowEveryChangeAbove) {
+  World world;
+  Transform& a = world.CreateObject("a").transform();
+  Transform& b = world.CreateObject("b", &a).transform();
+  Transform& c = world.CreateObject("c", &b).transform();
+  b.SetLocalPosition({1, 0, 0});
+  c.SetLocalPosition({0, 0, 1});
+  ExpectNear(c.position(), {1, 0, 1}, "first read");
+  ExpectNear(b.position(), {1, 0, 0}, "middle read");  // the middle is clean, the leaf too
+
+  a.SetLocalPosition({0, 5, 0});  // two levels up, after both below were read
+  ExpectNear(c.position(), {1, 5, 1}, "grandparent moved");
+  a.SetLocalRotation(math::Euler(0, 90, 0));
+  ExpectNear(c.position(), {1, 5, -1}, "grandparent turned");
+  ExpectNear(c.forward(), {1, 0, 0}, "grandparent turned: forward");
+  b.SetLocalScale({2, 2, 2});
+  ExpectNear(c.position(), {2, 5, -1}, "middle scaled");
+  ExpectNear(c.lossyScale(), {2, 2, 2}, "middle scaled: scale");
+
+  Transform& d = world.CreateObject("d").transform();
+  d.SetPosition({-10, 0, 0});
+  c.SetParent(&d, false);  // keeps its local pose under the new parent
+  ExpectNear(c.position(), {-10, 0, 1}, "moved under another");
+  a.SetLocalPosition({100, 0, 0});
+  ExpectNear(c.position(), {-10, 0, 1}, "the old parent no longer moves it");
+  c.SetParent(nullptr, true);
+  d.SetLocalPosition({0, 0, 0});
+  ExpectNear(c.position(), {-10, 0, 1}, "a root again");
+}
+
 TEST(Transform, ChildOrderAndSiblingIndex) {
   World world;
   GameObject& root = world.CreateObject("root");

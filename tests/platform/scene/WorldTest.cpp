@@ -75,6 +75,47 @@ TEST(World, LifecycleOrderAcrossTwoFramesAndDestruction) {
   (void)p;
 }
 
+// Each pass visits only components whose type overrides its callback, still in creation order, and an
+// override a type inherits from a base of its own counts.
+std::vector<std::string>* g_calls = nullptr;
+class LateOnly : public Component {
+ public:
+  void LateUpdate() override { g_calls->push_back(gameObject().name() + ".Late"); }
+};
+class Stepper : public Component {
+ public:
+  void FixedUpdate() override { g_calls->push_back(gameObject().name() + ".Fixed"); }
+  void Update() override { g_calls->push_back(gameObject().name() + ".Update"); }
+};
+class SteppedLater : public Stepper {};  // overrides nothing itself
+
+TEST(World, EachPassVisitsTheComponentsThatOverrideItInCreationOrder) {
+  std::vector<std::string> calls;
+  g_calls = &calls;
+  World world;
+  world.CreateObject("a").AddComponent<LateOnly>();
+  world.CreateObject("b").AddComponent<SteppedLater>();
+  world.CreateObject("idle").AddComponent<Component>();
+  GameObject& c = world.CreateObject("c");
+  c.AddComponent<Stepper>();
+  c.AddComponent<LateOnly>();
+  world.Step(0.02f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"b.Fixed", "c.Fixed", "b.Update", "c.Update", "a.Late", "c.Late"}));
+
+  // Destroyed ones drop out of every pass; one made afterwards joins at the end of each it takes part in.
+  calls.clear();
+  world.Destroy(*world.FindObject("b"));
+  world.Step(0.0f);
+  GameObject& d = world.CreateObject("d");
+  d.AddComponent<Stepper>();
+  d.AddComponent<LateOnly>();
+  world.Step(0.02f);  // d starts here and runs from the next frame
+  calls.clear();
+  world.Step(0.02f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"c.Fixed", "d.Fixed", "c.Update", "d.Update", "a.Late", "c.Late", "d.Late"}));
+  g_calls = nullptr;
+}
+
 TEST(World, FixedStepsPerFrameFollowTheFrameTimeAndTimeScale) {
   struct Case {
     const char* what;

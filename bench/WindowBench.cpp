@@ -1,0 +1,140 @@
+// World 1 and a world of 100 copies of it in a real window (software GL under Xvfb on a machine
+// without a GPU): frame time, draw calls and meshes drawn at 540 x 960 and 1080 x 1920. Each size and
+// world is drawn as the game draws it and, beside it, as it was drawn before culling (every renderer
+// listed, both sides of every face, edges always multisampled), so each figure has its baseline from
+// the same run; 1080 x 1920 is also drawn at render scale 0.5. A frame is the world's step, the draw list, the GL submission
+// and the buffer swap.
+//
+//   xvfb-run -s "-screen 0 1080x1920x24" build/release/bench/bench_WindowBench [frames]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ScaledWorld.h"
+#include "app/GameTypes.h"
+#include "platform/core/Log.h"
+#include "platform/draw/DrawList.h"
+#include "platform/draw/Font.h"
+#include "platform/draw/SceneDrawBuilder.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/Window.h"
+#include "platform/scene/World.h"
+
+namespace cb::bench {
+namespace {
+
+constexpr float FRAME = 1.0f / 60.0f;
+constexpr const char* FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct Config {
+  int copies;
+  int width, height;
+  bool culled;  // view and back-face culling on (the game), or off (before)
+  float scale;
+};
+
+struct Figures {
+  double frameMs = 0.0;
+  double drawCalls = 0.0, meshes = 0.0, culled = 0.0;
+};
+
+bool Measure(const Config& c, int frames, Figures& out) {
+  WorldConfig config;
+  config.dataRoot = DataRoot();
+  World world(std::move(config));
+  render::WindowConfig wc;
+  wc.width = c.width;
+  wc.height = c.height;
+  wc.vsync = false;
+  wc.multisample = false;  // as the game opens it
+  render::Window window;
+  render::Font font;
+  render::GlRenderer renderer;
+  std::string error;
+  if (!window.Open(wc, error) || !font.Load(FONT, error) || !renderer.Init(font, error)) {
+    std::fprintf(stderr, "bench_WindowBench: %s\n", error.c_str());
+    return false;
+  }
+  renderer.SetRenderScale(c.scale);
+  renderer.SetBackFaceCulling(c.culled);
+  if (!c.culled) renderer.SetMultisample(4);  // before, the window was always multisampled
+  const Vec2 size = window.drawableSize();
+  world.touch().SetScreenSize(size);
+  if (!LoadScaledWorld(world, c.copies, error)) {
+    std::fprintf(stderr, "bench_WindowBench: %s\n", error.c_str());
+    return false;
+  }
+  render::SceneDrawBuilder builder;
+  builder.cullOutsideView = c.culled;
+  render::DrawList list;
+  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  auto frame = [&] {
+    world.Step(FRAME);
+    builder.Build(world, list, &font);
+    renderer.Draw(list, font, w, h);
+    window.Swap();
+  };
+  for (int i = 0; i < 30; ++i) frame();  // shaders compiled, buffers grown
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) {
+    frame();
+    out.drawCalls += renderer.drawCalls();
+    out.meshes += static_cast<double>(list.meshes.size());
+    out.culled += list.meshesCulled;
+  }
+  const auto t1 = std::chrono::steady_clock::now();
+  out.frameMs = std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
+  out.drawCalls /= frames;
+  out.meshes /= frames;
+  out.culled /= frames;
+  return true;
+}
+
+}  // namespace
+}  // namespace cb::bench
+
+int main(int argc, char** argv) {
+  using namespace cb;
+  const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 120;
+  Log::SetQuiet(true);
+  std::string why;
+  if (!render::Window::DisplayAvailable(why)) {
+    std::fprintf(stderr, "bench_WindowBench: no display (%s); run it under xvfb-run\n", why.c_str());
+    return 2;
+  }
+  RegisterGameTypes();
+  std::printf("| world | window | render scale | frame ms (before) | fps (before) | draw calls (before) | "
+              "meshes drawn (before) | left out |\n");
+  std::printf("| --- | --- | --- | --- | --- | --- | --- | --- |\n");
+  double world1[2] = {0.0, 0.0};
+  for (int copies : {1, 100})
+    for (int size = 0; size < 2; ++size) {
+      const int wdt = size ? 1080 : 540, hgt = size ? 1920 : 960;
+      for (float scale : {1.0f, 0.5f}) {
+        if (scale < 1.0f && size == 0) continue;
+        // Three turns each, taken in turn, and the median of each: a shared machine's noise
+        // falls on both alike.
+        bench::Figures nowRuns[3], beforeRuns[3];
+        for (int k = 0; k < 3; ++k) {
+          if (!bench::Measure({copies, wdt, hgt, true, scale}, frames, nowRuns[k])) return 1;
+          if (!bench::Measure({copies, wdt, hgt, false, scale}, frames, beforeRuns[k])) return 1;
+        }
+        auto median = [](bench::Figures* runs) {
+          std::sort(runs, runs + 3, [](const bench::Figures& a, const bench::Figures& b) { return a.frameMs < b.frameMs; });
+          return runs[1];
+        };
+        const bench::Figures now = median(nowRuns), before = median(beforeRuns);
+        if (copies == 1 && scale >= 1.0f) world1[size] = now.frameMs;
+        char ratio[48] = "";
+        if (copies > 1 && scale >= 1.0f) std::snprintf(ratio, sizeof ratio, ", %.2fx World 1", now.frameMs / world1[size]);
+        std::printf("| %dx | %dx%d | %.2f | %.2f (%.2f)%s | %.0f (%.0f) | %.0f (%.0f) | %.0f (%.0f) | %.0f |\n", copies, wdt,
+                    hgt, scale, now.frameMs, before.frameMs, ratio, 1000.0 / now.frameMs, 1000.0 / before.frameMs,
+                    now.drawCalls, before.drawCalls, now.meshes, before.meshes, now.culled);
+        std::fflush(stdout);
+      }
+    }
+  return 0;
+}

@@ -1,0 +1,82 @@
+// Walks a world's cameras, lights, renderers, particle effects and widgets into a DrawList: the CPU
+// half of drawing a frame, headless and allocation-free once the list has grown to the scene's size.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/draw/DrawList.h"
+#include "platform/scene/Ref.h"
+
+namespace cb {
+class Camera;
+class GameObject;
+class World;
+class MeshRenderer;
+}
+
+namespace cb::render {
+
+class Font;
+
+class SceneDrawBuilder {
+ public:
+  // Fills `out` (cleared first) from the world's main camera and everything visible. `font` measures
+  // text for the HUD's layout; null measures nothing.
+  void Build(World& world, DrawList& out, const Font* font = nullptr);
+
+  float groundHeight = 0.0f;  // world y of the floor the blob shadows lie on
+  bool cullOutsideView = true;  // leave out renderers the camera cannot see (off: list them all, to compare)
+
+ private:
+  struct View {
+    Mat4 viewProj{1.0f};
+    Mat4 view{1.0f};
+    Vec2 screen{1.0f};
+    float pixelsPerUnitAtOne = 1.0f;  // screen pixels of one world unit seen one unit away
+    float nearPlane = 0.1f;
+    Vec4 planes[6];  // the view's sides, normals inward: dot(xyz, p) + w >= 0 inside
+  };
+  // True when a world box (centre and half size) lies wholly outside the view.
+  bool Outside(const Vec3& center, const Vec3& half) const;
+  // Screen pixels, NDC depth and pixels per world unit at a world point; false behind the camera.
+  bool Project(const Vec3& world, Vec2& screen, float& depth, float& pixelsPerUnit) const;
+  void AddMesh(DrawList& out, const MeshRenderer& r);
+  // Blob shadows go one per thing that stands on the floor: the parts of a character (or of an item)
+  // are pooled by the nearest object above them that carries behaviour, and the pool's footprint
+  // decides the disc.
+  struct ShadowGroup {
+    const GameObject* owner;
+    Vec3 min, max;  // world bounds of its shadow-casting parts
+  };
+  void PoolShadow(const MeshRenderer& r, const Mat4& m);
+  void AddShadows(DrawList& out);
+  void AddSprites(World& world, DrawList& out);
+  void AddParticles(World& world, DrawList& out);
+  void AddHud(World& world, DrawList& out, const Font* font, const Camera* cam);
+  // World labels and bars never cover the HUD nor run off the screen (they are hidden then), never
+  // cover one another (they stack upwards), and one farther away than the player character, behind
+  // him on the screen, fades.
+  void LayOutWorldLabels(World& world, DrawList& out, const Font* font);
+  void FindPlayer(World& world);
+  // Sprites have no art yet: a name that says it is round ("coin", "knob") draws a disc, else a panel.
+  static bool RoundSprite(std::string_view sprite);
+
+  View view_;
+  std::vector<ShadowGroup> groups_;  // cleared each frame, capacity kept
+  // One world label or bar as drawn this frame: which draws it is made of and its screen box.
+  struct LabelBox {
+    bool isText;
+    std::uint32_t first, count;  // into worldTexts or worldQuads
+    Vec2 min, max;
+    float depth;
+  };
+  std::vector<LabelBox> labels_;   // cleared each frame, capacity kept
+  std::vector<Vec2> occluders_;    // HUD boxes as min, max pairs; cleared each frame
+  std::vector<std::uint32_t> order_, placed_;  // labels_ by height on the screen; those drawn so far
+  Ref<GameObject> player_;         // the object tagged "Player", looked up again when the hierarchy changes
+  std::uint64_t playerVersion_ = ~0ull;
+};
+
+}  // namespace cb::render
