@@ -31,3 +31,13 @@ endforeach()
 find_package(SDL2 QUIET)
 find_package(OpenGL QUIET)
 pkg_check_modules(STB QUIET IMPORTED_TARGET stb)
+# SDL_mixer (libsdl2-mixer-dev): its header sits beside SDL.h; its pkg-config flags would bring
+# feature macros (_XOPEN_SOURCE) into our sources, so the library is found by hand.
+find_library(SDL2_MIXER_LIBRARY SDL2_mixer)
+find_path(SDL2_MIXER_INCLUDE_DIR SDL_mixer.h PATH_SUFFIXES SDL2)
+if(SDL2_MIXER_LIBRARY AND SDL2_MIXER_INCLUDE_DIR)
+  add_library(sdl2::mixer UNKNOWN IMPORTED)
+  set_target_properties(sdl2::mixer PROPERTIES
+    IMPORTED_LOCATION ${SDL2_MIXER_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${SDL2_MIXER_INCLUDE_DIR})
+endif()

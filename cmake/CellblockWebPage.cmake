@@ -2,6 +2,11 @@
 #   cellblock        the command line under node (`node cellblock.js run ...`), the tests' program
 #   cellblock_page   `play` as a web page in build/web/site/: cellblock.js, .wasm, .data (World data
 #                    and the font) beside web/'s index.html, page script, manifest and icons
+# The web build has no SDL_mixer (yet): the page plays silently, on the world's silent output.
+get_target_property(render_sources platform_render SOURCES)
+list(FILTER render_sources EXCLUDE REGEX "/MixerAudio\\.cpp$")
+set_target_properties(platform_render PROPERTIES SOURCES "${render_sources}")
+
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/web/*.cpp)
 target_sources(cellblock_app PRIVATE ${web_sources})  # `play` under node has no canvas and says so
 target_link_options(cellblock PRIVATE ${CB_WEB_NODE_LINK_OPTIONS})

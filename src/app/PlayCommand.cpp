@@ -33,6 +33,7 @@
 #include "platform/draw/PngFile.h"
 #include "platform/draw/PointerInput.h"
 #include "platform/draw/SceneDrawBuilder.h"
+#include "platform/render/MixerAudio.h"
 #include "platform/render/SdlHaptics.h"
 #include "platform/render/Window.h"
 #include "platform/scene/World.h"
@@ -60,6 +61,7 @@ struct PlayOptions {
   std::string input;
   std::string screenshot;
   long long frames = 0;
+  double seconds = 0.0;  // > 0: quit after this long (real time)
   std::vector<int> window{540, 960};
   std::vector<int> scriptScreen{1080, 1920};  // the screen an input script's pixels refer to
   bool fullscreen = false;
@@ -88,6 +90,10 @@ int ParseOptions(int argc, char** argv, PlayOptions& o) {
       ->expected(2)
       ->transform(WholeNumber(64, 8192))
       ->type_name("W H");
+  cmd.add_option("--seconds", o.seconds, "Quit after this many seconds of play (above 0, at most 1000000)")
+      ->check(RealNumber(1e-6, 1e6))
+      ->type_name("T")
+      ->excludes(shot);
   cmd.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
   cmd.add_option("--render-scale", o.renderScale,
                  "Draw the 3D scene at this fraction of the window's resolution and scale it up, the HUD staying "
@@ -168,6 +174,7 @@ struct PlaySession {
   InputScript script;
   InputScriptPlayer input;
   std::vector<std::string> shots;
+  std::vector<bool> appEvents;  // an input script's trips to the background (true) and back
   render::PointerInput pointer;
   render::SceneDrawBuilder builder;
   render::DrawList list;
@@ -178,6 +185,7 @@ struct PlaySession {
   Clock::time_point last = Clock::now();
   int frame = 0;
   int status = 0;
+  int swapRate = 60;  // the frame rate the swap interval is set for
 };
 
 bool PlaySession::Frame() {
@@ -186,7 +194,14 @@ bool PlaySession::Frame() {
   const Clock::time_point frameStart = Clock::now();
   const render::WindowEvents ev = window.Poll(pointer);
   if (ev.quit) return false;
+  if (opt.seconds > 0.0 && world->time().unscaledTime >= opt.seconds) return false;
   if (ev.toggleOverlay) overlay.visible = !overlay.visible;
+  // Losing the focus or being minimised is going to the background: the game saves and pauses, the
+  // sound holds. Screenshot runs ignore it, so they stay repeatable.
+  if (!capture && (ev.background || ev.foreground)) {
+    world->audio().SetSuspended(ev.background);
+    world->SetApplicationPaused(ev.background);
+  }
   // A minimised window has no pixels: keep the last screen size so cameras and the HUD stay sound.
   const Vec2 drawn = window.drawableSize();
   if (drawn.x >= 1.0f && drawn.y >= 1.0f) world->touch().SetScreenSize(drawn);
@@ -198,7 +213,13 @@ bool PlaySession::Frame() {
   const float dt = capture ? fixedDt : std::min(real, MAX_FRAME_SECONDS);
   // The script's pixels scaled from the screen it was written for to the window's drawable.
   input.SetScale(size / Vec2(static_cast<float>(opt.scriptScreen[0]), static_cast<float>(opt.scriptScreen[1])));
-  input.Pump(world->time().unscaledTime + dt, world->touch(), &shots);
+  input.Pump(world->time().unscaledTime + dt, world->touch(), &shots, &appEvents);
+  // A script's app events act as the window's own would, in screenshot runs too.
+  for (const bool away : appEvents) {
+    world->audio().SetSuspended(away);
+    world->SetApplicationPaused(away);
+  }
+  appEvents.clear();
   world->Step(dt);
 
   const Clock::time_point buildStart = Clock::now();
@@ -227,6 +248,11 @@ bool PlaySession::Frame() {
   ++frame;
   if (lastFrame) return false;
 
+  // The battery saver's 30 frames a second: every second refresh with vsync, else the limiter.
+  if (world->time().targetFrameRate != swapRate) {
+    swapRate = world->time().targetFrameRate;
+    window.SetSwapInterval(swapRate > 0 && swapRate <= 30 ? 2 : 1);
+  }
 #ifndef __EMSCRIPTEN__
   // Frame limiter when vsync does not hold the frame (or is off). The browser paces its own frames.
   if (!capture) {
@@ -259,16 +285,27 @@ int PlayCommand(int argc, char** argv) {
   config.seed = opt.seed;
   if (opt.fresh) {
     config.store = std::make_unique<MemoryStore>();
+    config.settings = std::make_unique<SettingsFile>();  // --fresh keeps nothing, settings included
   } else {
     // A problem is told once: in the terminal by the store, in the window on the start panel.
     SaveStore save = OpenSaveStore(savePath);
     if (save.inUse) return 2;  // another copy plays on this save; it said so in one line
     config.store = std::move(save.store);
+    // The settings sit beside the save, apart from the progress a world change or "start over" wipes.
+    config.settings = std::make_unique<SettingsFile>(SettingsFile::PathBeside(savePath));
+    std::string settingsError;
+    if (!config.settings->Load(settingsError)) std::fprintf(stderr, "cellblock play: %s\n", settingsError.c_str());
   }
 #ifdef __EMSCRIPTEN__
   config.haptics = web::MakePageHaptics();
 #else
   config.haptics = std::make_unique<render::SdlHaptics>();
+  {
+    auto audio = std::make_unique<render::MixerAudio>();
+    // Said once; the game goes on without sound.
+    if (!audio->open()) std::fprintf(stderr, "cellblock play: %s; playing without sound\n", audio->error().c_str());
+    config.audio = std::move(audio);
+  }
 #endif
   config.dataRoot = opt.data.empty() ? DefaultDataFolder() : opt.data;
   // The browser keeps calling the session's frames after this function has returned, so it lives on
@@ -319,6 +356,7 @@ int PlayCommand(int argc, char** argv) {
     return 2;
   }
   s.shots.reserve(8);
+  s.appEvents.reserve(4);
   s.list.Reserve(4096, 1024, 512, 16384);
   s.overlay.visible = opt.stats;
   s.capture = !opt.screenshot.empty();

@@ -185,6 +185,11 @@ int RunCommand(int argc, char** argv) {
     SaveStore save = OpenSaveStore(o.save);
     if (!save.persistent() && !save.readOnly) return 2;
     world.SetStore(std::move(save.store));
+    // The player's settings live beside the save, as under `play`.
+    auto settings = std::make_unique<SettingsFile>(SettingsFile::PathBeside(o.save));
+    std::string error;
+    if (!settings->Load(error)) std::fprintf(stderr, "cellblock run: %s\n", error.c_str());
+    world.SetSettings(std::move(settings));
   }
   for (const Store::Entry& e : fill) {
     if (e.isInt) world.store().SetInt(e.key, e.intValue);
@@ -202,8 +207,12 @@ int RunCommand(int argc, char** argv) {
   FrameTimes frameMs;  // fixed room however many frames
   InputScriptPlayer player(script);
   std::vector<std::string> screenshots;  // headless: noted and ignored
+  std::vector<bool> background;          // the script's app events
+  background.reserve(4);
   for (long f = 0; f < frames; ++f) {
-    player.Pump(world.time().unscaledTime + dt, world.touch(), &screenshots);
+    player.Pump(world.time().unscaledTime + dt, world.touch(), &screenshots, &background);
+    for (const bool away : background) world.SetApplicationPaused(away);  // as `play` does for its window
+    background.clear();
     const auto t0 = std::chrono::steady_clock::now();
     world.Step(dt);
     const auto t1 = std::chrono::steady_clock::now();

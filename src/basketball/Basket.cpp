@@ -2,6 +2,7 @@
 
 #include "basketball/BallisticLaunch.h"
 #include "basketball/BasketGoal.h"
+#include "flow/GameSounds.h"
 #include "items/ItemPref.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
@@ -93,6 +94,7 @@ void Basket::Update() {
         if (Basket* b = self.Get()) b->SetKinematic(false);  // and it drops through the ring
       });
   basketGoal.Reset();  // one goal per launch
+  sounds::Play(world(), Sfx::Score);
   if (Entitie* thrower = basketThrower.Get()) thrower->Goal();
 }
 

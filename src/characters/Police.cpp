@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "flow/GameSounds.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenAnimation.h"
@@ -75,6 +76,7 @@ void Police::OnUpdate() {
       p->IsFighting) {
     chaseTime = 0.0f;
     IsPunched = true;
+    sounds::Play(world(), Sfx::Whistle);
     SetShown(AngryEmoji, true);
     SetShown(Radar, false);
     if (TweenAnimation* pop = popUpAnimation.Get()) pop->DOPlayForward();

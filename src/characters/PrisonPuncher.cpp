@@ -5,6 +5,7 @@
 
 #include "characters/PrisonsP.h"
 #include "flow/GameManager.h"
+#include "flow/GameSounds.h"
 #include "flow/SavedProgress.h"
 #include "items/Items.h"
 #include "platform/physics/Collider.h"
@@ -234,6 +235,7 @@ void PrisonPuncher::OnDoPunch(int count) {
   if (!prisoner) return;
   const int hits = count == 0 ? 1 : count;
   for (int i = 0; i < hits; ++i) prisoner->GetPuniched(Strongnes);
+  sounds::Play(world(), Sfx::Punch, 0.6f);  // a hired fighter's punches, a little quieter than the player's
 }
 
 void PrisonPuncher::OnReLeaved(Entitie* entitie) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "flow/GameSounds.h"
 #include "items/ItemPref.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Rigidbody.h"
@@ -240,6 +241,7 @@ void PrisonsP::Fall() {
   SpawnSoap();
   StopMoving();
   IsFall = true;
+  sounds::Play(world(), Sfx::Fall);
   SetShown(hangningEmoji, true);
   ExclusiveTrigger(anime_Slip);
   world().GetSystem<Scheduler>().Invoke(*this, "GetUp", GET_UP_DELAY);

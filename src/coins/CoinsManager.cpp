@@ -5,6 +5,7 @@
 
 #include "coins/CoinTiers.h"
 #include "flow/GameManager.h"
+#include "flow/GameSounds.h"
 #include "items/Items.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
@@ -191,6 +192,7 @@ void CoinsManager::LaunchAdd(Vec3 from, int amount) {
                 if (RectTransform* c2 = sprite.Get()) m2->Return(*c2);
                 m2->pending_ -= value;
                 m2->Credit(value);
+                sounds::Play(m2->world(), Sfx::Coin);
               });
         });
   }

@@ -5,11 +5,15 @@
 #include "flow/Level.h"
 #include "flow/LookAtCam.h"
 #include "flow/NextLevel.h"
+#include "flow/PauseMenu.h"
 #include "flow/RotateUI.h"
+#include "flow/SettingsPanel.h"
 #include "flow/SlowmoToggler.h"
 #include "flow/StartWaving.h"
 #include "flow/SubLevel.h"
 #include "flow/UIManager.h"
+#include "flow/WelcomeBack.h"
+#include "flow/WorldMusic.h"
 
 namespace cb {
 
@@ -25,6 +29,10 @@ void RegisterFlowTypes() {
   Level::StaticType();
   SubLevel::StaticType();
   NextLevel::StaticType();
+  PauseMenu::StaticType();
+  SettingsPanel::StaticType();
+  WelcomeBack::StaticType();
+  WorldMusic::StaticType();
 }
 
 }  // namespace cb

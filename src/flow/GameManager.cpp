@@ -3,12 +3,15 @@
 #include <string>
 
 #include "camera/CameraManager.h"
+#include "flow/GameSettings.h"
+#include "flow/GameSounds.h"
 #include "flow/UIManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
 #include "platform/scene/Scheduler.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
+#include "platform/ui/UISystem.h"
 #include "player/Player.h"
 
 namespace cb {
@@ -102,7 +105,8 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
 // Haptics
 
 void GameManager::Play(HapticPattern pattern) {
-  if (Instance) Instance->world().haptics().Play(pattern);
+  // Vibration switched off in the settings: every pulse, immediate or queued, stays silent.
+  if (Instance && Instance->world().settings().values.vibration) Instance->world().haptics().Play(pattern);
 }
 
 void GameManager::PlayImmediate(HapticPattern pattern) {
@@ -155,12 +159,16 @@ void GameManager::Awake() {
   }
   (void)store.HasKey(SCOREKEY);  // asked at start-up; the answer changes nothing
   world().time().targetFrameRate = 60;
+  settings::Apply(world());  // the battery saver holds 30 frames a second; sound and music on or off
   RefreshLoopedLevels();
+  // Every HUD button clicks as it is pressed.
+  clickSound_ = world().GetSystem<UISystem>().onButtonClicked.Add([this] { sounds::Play(world(), Sfx::Button); });
 }
 
 void GameManager::Start() { world().analytics().Initialize(); }
 
 void GameManager::OnDestroy() {
+  if (UISystem* ui = world().FindSystem<UISystem>()) ui->onButtonClicked.Remove(clickSound_);
   ReleaseInstance();
 }
 

@@ -140,6 +140,7 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   void StopLevelFinalTween();
   // A call `seconds` of real time from now, for the end-of-run panels.
   void AfterRealSeconds(float seconds, std::function<void()> fn);
+  EventHandle clickSound_;
 };
 
 }  // namespace cb

@@ -6,6 +6,7 @@
 #include "camera/CameraManager.h"
 #include "coins/CoinsManager.h"
 #include "flow/GameManager.h"
+#include "flow/GameSounds.h"
 #include "items/Inventory.h"
 #include "items/ItemPref.h"
 #include "items/Items.h"
@@ -160,6 +161,7 @@ void Player::OnItemRecieved(Items* item) {
   if (item->AddCount < 1) return;
   OnItemRecieve.Invoke();
   GameManager::VIB_Rigid_Instance();
+  sounds::Play(world(), Sfx::Pickup);
   if (Inventory* inv = m_inventory.Get())
     for (int i = 0; i < item->AddCount; ++i) inv->AddItem(*item);
 }

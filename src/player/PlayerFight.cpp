@@ -5,6 +5,7 @@
 #include "characters/Police.h"
 #include "characters/PrisonsP.h"
 #include "flow/GameManager.h"
+#include "flow/GameSounds.h"
 #include "flow/UIManager.h"
 #include "items/Inventory.h"
 #include "platform/anim/Animator.h"
@@ -180,6 +181,7 @@ void Player::OnDoPunch(int count) {
   for (int i = 0; i < hits; ++i) prisoner->GetPuniched(Strongnes);
   IsFighting = true;
   GameManager::VIB_Soft_Instance();
+  sounds::Play(world(), Sfx::Punch);
 }
 
 void Player::OnAnimationEnded() {
@@ -209,6 +211,7 @@ void Player::OnBusted(Police* from) {
   DropCarriedItems();
   BrokeHammer();
   if (ParticleSystem* puff = bustedPuff.Get()) puff->Play();
+  sounds::Play(world(), Sfx::Bust);
   SetAnimTrigger(AS_Busted);
   world().GetSystem<Scheduler>().After(
       BUSTED_PANEL_DELAY,

@@ -5,6 +5,7 @@
 
 #include "camera/CameraManager.h"
 #include "flow/GameManager.h"
+#include "flow/GameSounds.h"
 #include "flow/SavedProgress.h"
 #include "items/Items.h"
 #include "items/TransferManager.h"
@@ -108,6 +109,7 @@ void CoinsTrader::Update() {
 void CoinsTrader::OnPaidItemLanded() {
   if (inFlight_ > 0) --inFlight_;
   OnPaidEvent.Invoke();
+  sounds::Play(world(), Sfx::Pay);
   --currentPaid;  // one per item, whatever it is worth
   OnCurrentPaidChanged();
   if (currentPaid <= 0) CompleteSale();

@@ -1,5 +1,6 @@
 #include "stations/IncomeRoom.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -65,14 +66,24 @@ void IncomeRoom::Produce() {
   int n = generateCount;
   if (currentCapacity + n > MaxCapacity) n = MaxCapacity - currentCapacity;
   if (n <= 0) return;
+  AddToStack(n);
+}
+
+int IncomeRoom::ProduceAway(int count) {
+  const int n = std::min(count, MaxCapacity - currentCapacity);
+  return n > 0 ? AddToStack(n) : 0;
+}
+
+int IncomeRoom::AddToStack(int n) {
   const ItemPref* tmpl = itemPref_currency.Get();
   StackerHandler* stack = stackerHandler.Get();
-  if (!tmpl || !stack) return;
+  if (!tmpl || !stack) return 0;
   for (int i = 0; i < n; ++i) {
     ItemPref& made = world().Instantiate(*tmpl, stack->transform().position(), math::Identity());
     made.gameObject().SetActive(true);
     stack->AddItemPref(made);
   }
+  return n;
 }
 
 void IncomeRoom::WalkShownCount() {

@@ -32,6 +32,10 @@ class IncomeRoom : public Entitie {
   // a room makes nothing, so a character handed it would wait for its use to end for ever.
   bool isFull() const { return currentCapacity >= MaxCapacity; }
 
+  // Puts up to `count` pick-ups on the stack at once, no further than capacity (what the room made
+  // while the game was closed); returns how many were made.
+  int ProduceAway(int count);
+
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
@@ -41,6 +45,7 @@ class IncomeRoom : public Entitie {
   void ShowProgress();
   void Produce();
   void WalkShownCount();
+  int AddToStack(int count);
 
  private:
   EventHandle stackHandle_;

@@ -5,6 +5,7 @@
 
 #include "camera/CameraFollowTarget.h"
 #include "flow/GameManager.h"
+#include "flow/GameSounds.h"
 #include "flow/SavedProgress.h"
 #include "items/Items.h"
 #include "platform/scene/TypeInfo.h"
@@ -124,6 +125,7 @@ void LockStateHandler::OnItemRecieved(Items* item) {
   if (inFlight_ > 0) --inFlight_;
   if (!IsLocked || !item) return;
   OnPaid.Invoke();
+  sounds::Play(world(), Sfx::Pay);
   currentPaid = std::max(0, currentPaid - item->AddCount);
   OnCurrentPaidChanged();
   if (currentPaid > 0) return;
@@ -144,7 +146,10 @@ void LockStateHandler::Open(bool atLoad) {
   OpenLinkedObjects();
   SaveData();
   OnLoaded.Invoke();
-  if (!atLoad) GameManager::VIB_Success();
+  if (!atLoad) {
+    GameManager::VIB_Success();
+    sounds::Play(world(), Sfx::StationOpen);
+  }
 }
 
 }  // namespace cb

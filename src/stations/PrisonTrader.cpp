@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/GameManager.h"
+#include "flow/GameSounds.h"
 #include "items/Items.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
@@ -54,6 +55,7 @@ void PrisonTrader::Update() {
 
 void PrisonTrader::OnTradeLanded() {
   OnPaidEvent.Invoke();
+  sounds::Play(world(), Sfx::Pay);
   OnPaid();
 }
 

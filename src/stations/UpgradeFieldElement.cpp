@@ -5,6 +5,7 @@
 
 #include "camera/CameraManager.h"
 #include "flow/GameManager.h"
+#include "flow/GameSounds.h"
 #include "flow/SavedProgress.h"
 #include "items/Items.h"
 #include "platform/scene/TypeInfo.h"
@@ -142,10 +143,12 @@ bool UpgradeFieldElement::LoadProgress() {
 void UpgradeFieldElement::OnItemLanded() {
   if (inFlight_ > 0) --inFlight_;
   OnPaidEvent.Invoke();
+  sounds::Play(world(), Sfx::Pay);
   --currentPaid;  // one per item, whatever it is worth
   OnCurrentPaidChanged();
   if (currentPaid > 0 || !upgradeElement) return;
   CompleteLevel();
+  sounds::Play(world(), Sfx::Upgrade);
 }
 
 void UpgradeFieldElement::CompleteLevel() {

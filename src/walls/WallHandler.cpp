@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "flow/GameSounds.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"  // Ref<Collider> field registration, switching the volume off
 #include "platform/scene/TypeInfo.h"
+#include "platform/scene/World.h"
 #include "walls/WallGroupGlobal.h"
 
 namespace cb {
@@ -47,6 +49,7 @@ void WallHandler::HammerHit() {
   if (isDestroyed) return;
   if (WallGroupGlobal* group = wallGroupGlobal.Get()) group->OnHit();
   OnHit.Invoke();
+  sounds::Play(world(), Sfx::HammerHit);
   --currentHealth;
   OnHealthChanged();
 }
@@ -73,6 +76,7 @@ void WallHandler::DoDestroy() {
   if (broken_) return;
   broken_ = true;
   isDestroyed = true;
+  sounds::Play(world(), Sfx::WallBreak);
   if (WallGroupGlobal* group = wallGroupGlobal.Get()) group->AddDestroyedWall(*this);
   for (const Ref<GameObject>& stage : HealthForm)
     if (GameObject* g = stage.Get()) g->SetActive(false);

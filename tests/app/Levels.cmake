@@ -4,16 +4,17 @@
 set(levels_fixtures tests/fixtures/levels)
 set(ride_save ${CMAKE_CURRENT_BINARY_DIR}/levels_ride.db)
 
+# World 2 notes the time of its own first save (the welcome-back earnings' reference) at once.
 cb_app_test(levels_ride_into_world_2 JSON
             FRESH ${ride_save} ${ride_save}-wal ${ride_save}-shm
             ARGS run --world 0 --seconds 20 --save ${ride_save} --fill-store ${levels_fixtures}/world1_open.json
                  --input ${levels_fixtures}/ride_exit.txt --dump-store
-            EXPECT "^{\n  \"WORLD\": 1\n}\n.*ended in scene 'World 2' \\(build index 1\\)")
+            EXPECT "^{\n(  \"LastSaveTime\": \"[0-9]+\",\n)?  \"WORLD\": 1\n}\n.*ended in scene 'World 2' \\(build index 1\\)")
 set_tests_properties(levels_ride_into_world_2 PROPERTIES FIXTURES_SETUP levels_world_2_save)
 
 cb_app_test(levels_second_start_resumes_in_world_2 JSON
             ARGS run --world 0 --frames 10 --save ${ride_save} --verbose --dump-store
-            EXPECT "^{\n  \"WORLD\": 1\n}\n.*incorrect scene, loading: 1.*ended in scene 'World 2' \\(build index 1\\)")
+            EXPECT "^{\n(  \"LastSaveTime\": \"[0-9]+\",\n)?  \"WORLD\": 1\n}\n.*incorrect scene, loading: 1.*ended in scene 'World 2' \\(build index 1\\)")
 set_tests_properties(levels_second_start_resumes_in_world_2 PROPERTIES FIXTURES_REQUIRED levels_world_2_save)
 
 # A level table naming a scene with no file, and a build list naming a world with no file.

@@ -6,6 +6,8 @@
 
 #include "basketball/BallisticLaunch.h"
 #include "basketball/YardFixture.h"
+#include "flow/GameSounds.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 
 namespace cb {
@@ -95,6 +97,9 @@ TEST(Basket, AShotWithoutScatterPassesThroughItsAimPointUnderTheFixedStep) {
 
 TEST(Basket, ScoresOnceIsDrawnIntoTheRingAndDropsThrough) {
   YardWorld w(Vec3(0.0f, 3.05f, 5.0f));
+  auto out = std::make_unique<RecordingAudio>();
+  RecordingAudio& heard = *out;
+  w.world.SetAudio(std::move(out));
   GoalCounter& thrower = w.MakeReceiver<GoalCounter>(Vec3(0.0f), "thrower");
   Basket& ball = w.MakeBall(Vec3(0.0f, 1.6f, 0.0f));
   Transform& aim = w.world.CreateObject("aim").transform();
@@ -112,6 +117,8 @@ TEST(Basket, ScoresOnceIsDrawnIntoTheRingAndDropsThrough) {
   EXPECT_EQ(thrower.goals, 1);
   EXPECT_LT(ball.transform().position().y, 0.5f);  // fell through onto the floor
   EXPECT_NEAR(ball.transform().position().z, 5.0f, 1.0f);
+  ASSERT_EQ(heard.voices.size(), 1u);  // the goal, heard once
+  EXPECT_EQ(heard.voices[0].sound, w.world.GetSystem<AudioSystem>().FindSound(sounds::Name(Sfx::Score)));
 }
 
 TEST(Basket, WithNoLaunchSpeedTheBallDropsAndTheFaultIsLoggedOnce) {

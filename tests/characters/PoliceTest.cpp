@@ -8,7 +8,9 @@
 #include "characters/Police.h"
 #include "characters/PrisonsP.h"
 #include "characters/RadarCone.h"
+#include "flow/GameSounds.h"
 #include "flow/UIManager.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/visual/MeshRenderer.h"
 #include "stations/S_PassiveIncomeRoom.h"
 
@@ -247,6 +249,22 @@ TEST(Police, ASecondChaserReachingABustedPlayerWalksOnAndTheHeldPrisonerIsLetGo)
   w.Seconds(1.1f);
   w.player.Restart();
   EXPECT_FALSE(first.OnStop) << "the officer who made the bust walks again";
+}
+
+TEST(Police, TheChaseIsHeardAsAWhistleAndTheCatchAsTheBust) {
+  BeatWorld w;
+  auto out = std::make_unique<RecordingAudio>();
+  RecordingAudio& heard = *out;
+  w.world.SetAudio(std::move(out));
+  w.player.IsFighting = true;
+  w.player.transform().SetPosition(Vec3(0.0f, 0.0f, 2.0f));
+  w.Step();
+  w.player.transform().SetPosition(Vec3(0.0f, 0.0f, 0.9f));
+  w.Seconds(2.0f);
+  AudioSystem& audio = w.world.GetSystem<AudioSystem>();
+  std::vector<int> sounds;
+  for (const auto& v : heard.voices) sounds.push_back(v.sound);
+  EXPECT_EQ(sounds, (std::vector<int>{audio.FindSound(sounds::Name(Sfx::Whistle)), audio.FindSound(sounds::Name(Sfx::Bust))}));
 }
 
 }  // namespace

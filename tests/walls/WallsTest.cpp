@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/GameTypes.h"
+#include "flow/GameSounds.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/data/Diagnostics.h"
 #include "platform/data/SceneManager.h"
@@ -65,6 +67,24 @@ TEST(Wall, ShowsItsStagesByDamageDoneAndFallsOnTheHitPastTheLast) {
     EXPECT_EQ(told, 1) << c.what;
     EXPECT_EQ(group.wallDestroyedHandlers.size(), 1u) << c.what;
   }
+}
+
+TEST(Wall, EachHammerHitIsHeardAndTheBreakingOneAlsoBreaks) {
+  WallsWorld w;
+  auto out = std::make_unique<RecordingAudio>();
+  RecordingAudio& heard = *out;
+  w.world.SetAudio(std::move(out));
+  WallHandler& wall = w.MakeWall(&w.MakeGroup(Vec3(0.0f)), Vec3(0.0f), 2, 1);
+  w.Frames(1);
+  for (int i = 0; i < 5; ++i) {  // the third hit breaks it; the last two find it broken
+    wall.HammerHit();
+    w.Frames(12);
+  }
+  AudioSystem& audio = w.world.GetSystem<AudioSystem>();
+  const int hit = audio.FindSound(sounds::Name(Sfx::HammerHit)), broke = audio.FindSound(sounds::Name(Sfx::WallBreak));
+  std::vector<int> sounds;
+  for (const auto& v : heard.voices) sounds.push_back(v.sound);
+  EXPECT_EQ(sounds, (std::vector<int>{hit, hit, hit, broke}));
 }
 
 TEST(Wall, FirstHitHidesTheGroupsHintAndAFallenWallLeavesEveryQuery) {

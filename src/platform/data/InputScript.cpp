@@ -55,7 +55,7 @@ bool InputScript::Parse(std::string_view text, const std::string& label, std::st
     if (!ParseNumber(tokens[0], e.time) || e.time < 0.0) return fail("expected a time in seconds (0 or more), got '" + tokens[0] + "'");
     if (e.time < lastTime) return fail("events go in time order; " + tokens[0] + " comes before the previous line's time");
     lastTime = e.time;
-    if (tokens.size() < 2) return fail("expected 'down', 'move', 'up' or 'screenshot' after the time");
+    if (tokens.size() < 2) return fail("expected 'down', 'move', 'up', 'screenshot', 'background' or 'foreground' after the time");
     const std::string& kind = tokens[1];
     if (kind == "screenshot") {
       if (tokens.size() != 3) return fail("expected 'TIME screenshot PATH' (one path without spaces)");
@@ -64,10 +64,16 @@ bool InputScript::Parse(std::string_view text, const std::string& label, std::st
       events_.push_back(std::move(e));
       continue;
     }
+    if (kind == "background" || kind == "foreground") {
+      if (tokens.size() != 2) return fail("expected 'TIME " + kind + "' alone");
+      e.kind = kind == "background" ? InputEvent::Kind::Background : InputEvent::Kind::Foreground;
+      events_.push_back(std::move(e));
+      continue;
+    }
     if (kind == "down") e.kind = InputEvent::Kind::Down;
     else if (kind == "move") e.kind = InputEvent::Kind::Move;
     else if (kind == "up") e.kind = InputEvent::Kind::Up;
-    else return fail("unknown event '" + kind + "' (down, move, up or screenshot)");
+    else return fail("unknown event '" + kind + "' (down, move, up, screenshot, background or foreground)");
     if (tokens.size() != 5) return fail("expected 'TIME " + kind + " FINGER X Y'");
     double x = 0.0, y = 0.0;
     if (!ParseInt(tokens[2], e.finger)) return fail("expected a finger number (0 or more), got '" + tokens[2] + "'");
@@ -91,7 +97,8 @@ bool InputScript::LoadFile(const std::string& path, std::string& error) {
   return Parse(text, path, error);
 }
 
-void InputScriptPlayer::Pump(double time, TouchInput& touch, std::vector<std::string>* screenshots) {
+void InputScriptPlayer::Pump(double time, TouchInput& touch, std::vector<std::string>* screenshots,
+                             std::vector<bool>* background) {
   const std::vector<InputEvent>& events = script_->events();
   // A small tolerance so an event written at exactly a frame's end time lands in that frame.
   while (next_ < events.size() && events[next_].time <= time + 1e-9) {
@@ -103,6 +110,10 @@ void InputScriptPlayer::Pump(double time, TouchInput& touch, std::vector<std::st
       case InputEvent::Kind::Up: touch.QueueUp(e.finger, p); break;
       case InputEvent::Kind::Screenshot:
         if (screenshots) screenshots->push_back(e.path);
+        break;
+      case InputEvent::Kind::Background:
+      case InputEvent::Kind::Foreground:
+        if (background) background->push_back(e.kind == InputEvent::Kind::Background);
         break;
     }
   }

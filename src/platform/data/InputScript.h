@@ -1,6 +1,8 @@
 // Input scripts: finger events for headless runs and replays, one per line:
 //   TIME down|move|up FINGER X Y     seconds since the start, finger id, screen pixels (origin bottom-left)
 //   TIME screenshot PATH             a picture of that frame (front ends that draw act on it)
+//   TIME background | foreground     the app goes to the background (window minimised or unfocused; on a
+//                                    phone, another app in front) or comes back
 // Blank lines and lines starting with '#' are ignored. A malformed line is an error "file:line: message".
 #pragma once
 
@@ -15,7 +17,7 @@ namespace cb {
 class TouchInput;
 
 struct InputEvent {
-  enum class Kind { Down, Move, Up, Screenshot };
+  enum class Kind { Down, Move, Up, Screenshot, Background, Foreground };
   double time = 0.0;  // seconds of unscaled game time
   Kind kind = Kind::Down;
   int finger = 0;
@@ -41,9 +43,11 @@ class InputScriptPlayer {
  public:
   explicit InputScriptPlayer(const InputScript& script) : script_(&script) {}
 
-  // Queues every finger event due by `time` (the unscaled time the coming frame ends at) into `touch`
-  // and appends due screenshot paths to `screenshots` (may be null). Call before each frame.
-  void Pump(double time, TouchInput& touch, std::vector<std::string>* screenshots = nullptr);
+  // Queues every finger event due by `time` (the unscaled time the coming frame ends at) into `touch`,
+  // appends due screenshot paths to `screenshots` and due app events to `background` (true: gone to
+  // the background, false: back), either may be null. Call before each frame.
+  void Pump(double time, TouchInput& touch, std::vector<std::string>* screenshots = nullptr,
+            std::vector<bool>* background = nullptr);
   bool finished() const { return next_ >= script_->events().size(); }
   // Positions are multiplied by this on the way in: a script written for one screen replays on another.
   void SetScale(Vec2 scale) { scale_ = scale; }

@@ -153,6 +153,14 @@ WindowEvents Window::Poll(PointerInput& pointer) {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer.LiftAll();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          out.background = true;
+          out.foreground = false;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          out.foreground = true;
+          out.background = false;
+        }
         pointer.SetWindow(windowSize(), drawableSize());
         break;
       // Mouse events that SDL made from a touch are skipped: the touch itself arrives as a finger.
@@ -186,5 +194,9 @@ WindowEvents Window::Poll(PointerInput& pointer) {
 }
 
 void Window::Swap() { SDL_GL_SwapWindow(sdl_->window); }
+
+void Window::SetSwapInterval(int interval) {
+  if (vsync_ && SDL_GL_SetSwapInterval(interval) != 0) SDL_GL_SetSwapInterval(1);
+}
 
 }  // namespace cb::render

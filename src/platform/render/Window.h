@@ -24,6 +24,8 @@ struct WindowConfig {
 struct WindowEvents {
   bool quit = false;
   bool toggleOverlay = false;  // F3
+  bool background = false;     // the window lost the focus or was minimised
+  bool foreground = false;     // it has the focus again
   bool yes = false;            // Y or Enter: the answer to a question in the window
   bool no = false;             // N
 };
@@ -47,6 +49,8 @@ class Window {
   Vec2 drawableSize() const;  // pixels
   Vec2 windowSize() const;    // the units mouse events use
   bool vsyncActive() const { return vsync_; }
+  // With vsync: 1 swaps every refresh, 2 every second one (30 frames a second on a 60 Hz screen).
+  void SetSwapInterval(int interval);
   void Swap();
 
  private:

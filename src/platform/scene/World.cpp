@@ -30,6 +30,8 @@ World::World(WorldConfig config)
       store_(config.store ? std::move(config.store) : std::make_unique<MemoryStore>()),
       haptics_(config.haptics ? std::move(config.haptics) : std::make_unique<SilentHaptics>()),
       analytics_(config.analytics ? std::move(config.analytics) : std::make_unique<NullAnalytics>()),
+      audio_(config.audio ? std::move(config.audio) : std::make_unique<SilentAudio>()),
+      settings_(config.settings ? std::move(config.settings) : std::make_unique<SettingsFile>()),
       dataRoot_(config.dataRoot.empty() ? "data" : config.dataRoot) {
   Statics::ResetAll();
   scenes_.push_back(std::make_unique<Scene>(*this, "__templates", -1, false));
@@ -56,6 +58,18 @@ World::~World() {
 
 void World::SetStore(std::unique_ptr<Store> store) { store_ = store ? std::move(store) : std::make_unique<MemoryStore>(); }
 void World::SetHaptics(std::unique_ptr<Haptics> h) { haptics_ = h ? std::move(h) : std::make_unique<SilentHaptics>(); }
+void World::SetAudio(std::unique_ptr<AudioOutput> a) { audio_ = a ? std::move(a) : std::make_unique<SilentAudio>(); }
+
+void World::SetSettings(std::unique_ptr<SettingsFile> s) {
+  settings_ = s ? std::move(s) : std::make_unique<SettingsFile>();
+}
+
+void World::SetApplicationPaused(bool paused) {
+  if (paused == applicationPaused_) return;
+  applicationPaused_ = paused;
+  onApplicationPause.Invoke(paused);
+}
+
 void World::SetAnalytics(std::unique_ptr<Analytics> a) {
   analytics_ = a ? std::move(a) : std::make_unique<NullAnalytics>();
 }

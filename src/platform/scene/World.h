@@ -9,14 +9,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/System.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/Audio.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/TouchInput.h"
+#include "platform/store/SettingsFile.h"
 #include "platform/store/Store.h"
 
 namespace cb {
@@ -26,6 +29,8 @@ struct WorldConfig {
   std::unique_ptr<Store> store;          // null: a fresh in-memory store
   std::unique_ptr<Haptics> haptics;      // null: silent
   std::unique_ptr<Analytics> analytics;  // null: nothing is sent
+  std::unique_ptr<AudioOutput> audio;    // null: silent, and no sound is ever rendered
+  std::unique_ptr<SettingsFile> settings;  // null: default settings kept in memory
   std::string dataRoot;                  // folder of build.json, scenes and prefabs; empty: "data"
 };
 
@@ -44,10 +49,20 @@ class World {
   Haptics& haptics() { return *haptics_; }
   Analytics& analytics() { return *analytics_; }
   TouchInput& touch() { return touch_; }
+  AudioOutput& audio() { return *audio_; }
+  SettingsFile& settings() { return *settings_; }
   const std::string& dataRoot() const { return dataRoot_; }
   void SetStore(std::unique_ptr<Store> store);
   void SetHaptics(std::unique_ptr<Haptics> haptics);
   void SetAnalytics(std::unique_ptr<Analytics> analytics);
+  void SetAudio(std::unique_ptr<AudioOutput> audio);
+  void SetSettings(std::unique_ptr<SettingsFile> settings);
+
+  // -- The application going to the background (window minimised or unfocused; on a phone, another
+  // app in front) and coming back. The front end tells the world; the game listens to pause and save.
+  void SetApplicationPaused(bool paused);
+  bool applicationPaused() const { return applicationPaused_; }
+  Event<bool> onApplicationPause;  // true when going to the background
 
   // -- Scenes
   Scene& CreateScene(std::string name, int buildIndex = -1);
@@ -193,6 +208,9 @@ class World {
   std::unique_ptr<Store> store_;
   std::unique_ptr<Haptics> haptics_;
   std::unique_ptr<Analytics> analytics_;
+  std::unique_ptr<AudioOutput> audio_;
+  std::unique_ptr<SettingsFile> settings_;
+  bool applicationPaused_ = false;
   TouchInput touch_;
   std::string dataRoot_;
 

@@ -100,7 +100,10 @@ void UISystem::OnFingerUp(const Finger& f) {
   presses_.erase(it);
   if (!b) return;
   b->pressCount_ = std::max(0, b->pressCount_ - 1);
-  if (ButtonOf(Raycast(f.screenPosition)) == b) b->Click();
+  if (ButtonOf(Raycast(f.screenPosition)) == b && b->interactable && b->isActiveAndEnabled()) {
+    onButtonClicked.Invoke();
+    b->Click();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

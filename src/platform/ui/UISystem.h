@@ -55,6 +55,9 @@ class UISystem : public System {
 
   void AfterUpdate(float deltaTime) override;
 
+  // Fires when a finger's tap clicks a button (before its onClick runs): the game's click sound.
+  Event<> onButtonClicked;
+
   // -- 3. Membership
   void Join(Canvas& c);
   void Leave(Canvas& c);

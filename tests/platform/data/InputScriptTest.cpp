@@ -15,7 +15,7 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
   };
   const Case cases[] = {
       {"bad time", "# start\nsoon down 0 1 2\n", "s.txt:2: expected a time in seconds (0 or more), got 'soon'"},
-      {"unknown event", "0.5 tap 0 1 2\n", "s.txt:1: unknown event 'tap' (down, move, up or screenshot)"},
+      {"unknown event", "0.5 tap 0 1 2\n", "s.txt:1: unknown event 'tap' (down, move, up, screenshot, background or foreground)"},
       {"missing coordinate", "0 down 0 1\n", "s.txt:1: expected 'TIME down FINGER X Y'"},
       {"bad coordinate", "0 down 0 1 y\n", "s.txt:1: expected pixel coordinates X Y, got '1 y'"},
       {"negative finger", "0 down -1 1 2\n", "s.txt:1: expected a finger number (0 or more), got '-1'"},
@@ -23,6 +23,7 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
       {"down twice", "0 down 0 1 2\n\n1 down 0 1 2\n", "s.txt:3: finger 0 is already down"},
       {"time going back", "1 down 0 1 2\n0.5 up 0 1 2\n", "s.txt:2: events go in time order; 0.5 comes before the previous line's time"},
       {"screenshot without path", "1 screenshot\n", "s.txt:1: expected 'TIME screenshot PATH' (one path without spaces)"},
+      {"background with more", "1 background now\n", "s.txt:1: expected 'TIME background' alone"},
   };
   for (const Case& c : cases) {
     InputScript s;
@@ -31,6 +32,24 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
     EXPECT_EQ(error, c.error) << c.what;
     EXPECT_TRUE(s.events().empty()) << c.what;
   }
+}
+
+TEST(InputScript, GoingToTheBackgroundAndBackArriveInTheirFrames) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("0.1 background\n0.3 foreground\n", "s.txt", error)) << error;
+  World world;
+  InputScriptPlayer player(script);
+  std::vector<bool> events;
+  std::vector<int> frames;
+  for (int frame = 0; frame < 10; ++frame) {
+    const std::size_t before = events.size();
+    player.Pump(world.time().unscaledTime + 0.05, world.touch(), nullptr, &events);
+    if (events.size() != before) frames.push_back(frame);
+    world.Step(0.05f);
+  }
+  EXPECT_EQ(events, (std::vector<bool>{true, false}));
+  EXPECT_EQ(frames, (std::vector<int>{1, 5}));
 }
 
 TEST(InputScript, FingersArriveInTheFrameThatReachesTheirTime) {

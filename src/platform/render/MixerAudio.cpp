@@ -1,0 +1,146 @@
+#include "platform/render/MixerAudio.h"
+
+#include <SDL.h>
+#if CB_HAVE_MIXER
+#include <SDL_mixer.h>
+#endif
+
+#include <algorithm>
+
+
+namespace cb::render {
+
+// A rendered clip, widened to the device's two channels; the chunk points into `pcm`.
+struct MixerAudio::Clip {
+  int id = -1;
+  int variant = 0;
+  std::vector<std::int16_t> pcm;
+#if CB_HAVE_MIXER
+  Mix_Chunk* chunk = nullptr;
+  ~Clip() {
+    if (chunk) Mix_FreeChunk(chunk);
+  }
+#endif
+};
+
+namespace {
+constexpr int MUSIC_CHANNEL = 0;  // reserved: effects never take it
+
+std::vector<std::int16_t> Stereo(const std::vector<std::int16_t>& mono) {
+  std::vector<std::int16_t> out(mono.size() * 2);
+  for (std::size_t i = 0; i < mono.size(); ++i) out[2 * i] = out[2 * i + 1] = mono[i];
+  return out;
+}
+}  // namespace
+
+MixerAudio::MixerAudio() {
+#if CB_HAVE_MIXER
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error_ = std::string("no audio device (") + SDL_GetError() + ")";
+    return;
+  }
+  if (Mix_OpenAudio(AudioOutput::SAMPLE_RATE, AUDIO_S16SYS, 2, 1024) != 0) {
+    error_ = std::string("no audio device (") + Mix_GetError() + ")";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Mix_AllocateChannels(CHANNELS + 1);
+  Mix_ReserveChannels(1);
+  open_ = true;
+  const char* name = SDL_GetCurrentAudioDriver();
+  driver_ = name ? name : "";
+#else
+  error_ = "this build has no SDL_mixer (install libsdl2-mixer-dev: scripts/setup)";
+#endif
+}
+
+MixerAudio::~MixerAudio() {
+#if CB_HAVE_MIXER
+  if (open_) {
+    Mix_HaltChannel(-1);
+    sounds_.clear();
+    music_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+#endif
+}
+
+MixerAudio::Clip* MixerAudio::Find(std::vector<std::unique_ptr<Clip>>& clips, int id, int variant) {
+  for (auto& c : clips)
+    if (c->id == id && c->variant == variant) return c.get();
+  return nullptr;
+}
+
+void MixerAudio::LoadSound(int sound, int variant, const std::vector<std::int16_t>& samples) {
+#if CB_HAVE_MIXER
+  if (!open_) return;
+  if (Clip* old = Find(sounds_, sound, variant)) {
+    Mix_HaltChannel(-1);  // a redefined sound: nothing may still play the old buffer
+    sounds_.erase(std::find_if(sounds_.begin(), sounds_.end(), [old](auto& c) { return c.get() == old; }));
+  }
+  auto clip = std::make_unique<Clip>();
+  clip->id = sound;
+  clip->variant = variant;
+  clip->pcm = Stereo(samples);
+  clip->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip->pcm.data()),
+                                  static_cast<Uint32>(clip->pcm.size() * sizeof(std::int16_t)));
+  if (clip->chunk) sounds_.push_back(std::move(clip));
+#endif
+}
+
+void MixerAudio::PlaySound(int sound, int variant, float volume) {
+#if CB_HAVE_MIXER
+  Clip* clip = open_ ? Find(sounds_, sound, variant) : nullptr;
+  if (!clip) return;
+  const int channel = Mix_PlayChannel(-1, clip->chunk, 0);
+  if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+#endif
+}
+
+void MixerAudio::LoadMusic(int track, const std::vector<std::int16_t>& samples) {
+#if CB_HAVE_MIXER
+  if (!open_) return;
+  if (Find(music_, track, 0)) return;
+  auto clip = std::make_unique<Clip>();
+  clip->id = track;
+  clip->pcm = Stereo(samples);
+  clip->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip->pcm.data()),
+                                  static_cast<Uint32>(clip->pcm.size() * sizeof(std::int16_t)));
+  if (clip->chunk) music_.push_back(std::move(clip));
+#endif
+}
+
+void MixerAudio::PlayMusic(int track, float volume) {
+#if CB_HAVE_MIXER
+  Clip* clip = open_ ? Find(music_, track, 0) : nullptr;
+  if (!clip) return;
+  Mix_HaltChannel(MUSIC_CHANNEL);
+  Mix_FadeInChannel(MUSIC_CHANNEL, clip->chunk, -1, 1500);
+  SetMusicVolume(volume);
+#endif
+}
+
+void MixerAudio::StopMusic() {
+#if CB_HAVE_MIXER
+  if (open_) Mix_FadeOutChannel(MUSIC_CHANNEL, 400);
+#endif
+}
+
+void MixerAudio::SetMusicVolume(float volume) {
+#if CB_HAVE_MIXER
+  if (open_) Mix_Volume(MUSIC_CHANNEL, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+#endif
+}
+
+void MixerAudio::SetSuspended(bool suspended) {
+#if CB_HAVE_MIXER
+  if (!open_) return;
+  if (suspended)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+#endif
+}
+
+}  // namespace cb::render
