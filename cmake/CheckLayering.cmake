@@ -8,7 +8,7 @@ if(NOT DEFINED SRC)
   message(FATAL_ERROR "CheckLayering: give -DSRC=<the src folder>")
 endif()
 get_filename_component(SRC "${SRC}" ABSOLUTE)
-set(game_folders flow player items coins walls stations camera characters basketball)
+set(game_folders flow player items coins walls stations camera characters basketball autopilot)
 list(JOIN game_folders "|" game_alternatives)
 
 file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.hpp" "${SRC}/*.cpp")

@@ -3,6 +3,8 @@
 // browser the page's animation frames drive the same frame (app/web/).
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include "app/GameTypes.h"
 #include "app/PlayWorld.h"
 #include "app/ResetPrompt.h"
+#include "autopilot/Autopilot.h"
 #include "platform/core/Log.h"
 #include "platform/data/InputScript.h"
 #include "platform/draw/DrawList.h"
@@ -37,6 +40,8 @@
 #include "platform/render/SdlHaptics.h"
 #include "platform/render/Window.h"
 #include "platform/scene/World.h"
+#include "platform/ui/WorldText.h"
+#include "platform/visual/Camera.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 
@@ -67,6 +72,8 @@ struct PlayOptions {
   bool fullscreen = false;
   float renderScale = 1.0f;  // the 3D scene's resolution as a fraction of the window's
   bool stats = false;  // start with the frame-time overlay shown (F3 toggles it)
+  bool autopilot = false;  // the autopilot's finger plays
+  bool map = false;        // the whole world seen from straight above
   LogOptions log;
 };
 
@@ -95,6 +102,8 @@ int ParseOptions(int argc, char** argv, PlayOptions& o) {
       ->type_name("T")
       ->excludes(shot);
   cmd.add_flag("--fullscreen", o.fullscreen, "Fill the screen");
+  cmd.add_flag("--autopilot", o.autopilot, "Let the autopilot play through the touch input (the mouse still works); its timeline is printed at the end");
+  cmd.add_flag("--map", o.map, "Show the whole world from straight above, its labels on it (the game plays on beneath)");
   cmd.add_option("--render-scale", o.renderScale,
                  "Draw the 3D scene at this fraction of the window's resolution and scale it up, the HUD staying "
                  "sharp: 0.5 on a high-density screen draws a quarter of the pixels (default 1; 0.25 to 1)")
@@ -129,6 +138,21 @@ bool HandleResetOption(render::Window& window, render::GlRenderer& renderer, con
   if (WipeProgress(store, error)) Log::Info("the saved progress was wiped: a new game starts");
   else Log::Error(error);
   return true;
+}
+
+// --map: the main camera hangs high over the middle of the world and looks straight down, +Z (north) up
+// the screen, far enough to take in every wing from the south wall to the loading bay.
+void ShowMap(World& world, bool first) {
+  // The world's own labels, drawn larger so they read from up there.
+  if (first) world.ForEachObjectOfType<WorldText>([](const WorldText& t) { const_cast<WorldText&>(t).worldUnitsPerPoint *= 2.5f; });
+  constexpr float CENTRE_X = 0.0f, CENTRE_Z = 20.0f, HALF_WIDTH = 28.0f, HALF_DEPTH = 34.0f, FOV = 50.0f;
+  Camera* cam = Camera::main(world);
+  if (!cam) return;
+  const float halfTan = std::tan(glm::radians(FOV * 0.5f));
+  const float height = std::max(HALF_DEPTH, HALF_WIDTH / std::max(0.1f, cam->aspect())) / halfTan;
+  cam->SetFieldOfView(FOV);
+  cam->farClipPlane = std::max(cam->farClipPlane, height * 2.0f);
+  cam->transform().SetPositionAndRotation(Vec3(CENTRE_X, height, CENTRE_Z), math::Euler(90.0f, 0.0f, 0.0f));
 }
 
 // Milliseconds since the process began (from the kernel's start time, to 10 ms), or -1 where unknown.
@@ -173,6 +197,7 @@ struct PlaySession {
   render::GlRenderer renderer;
   InputScript script;
   InputScriptPlayer input;
+  std::unique_ptr<Autopilot> pilot;  // plays the world through the touch input (--autopilot)
   std::vector<std::string> shots;
   std::vector<bool> appEvents;  // an input script's trips to the background (true) and back
   render::PointerInput pointer;
@@ -220,7 +245,10 @@ bool PlaySession::Frame() {
     world->SetApplicationPaused(away);
   }
   appEvents.clear();
+  if (pilot) pilot->Pump();
   world->Step(dt);
+
+  if (opt.map) ShowMap(*world, frame == 0);
 
   const Clock::time_point buildStart = Clock::now();
   builder.Build(*world, list, &font);
@@ -355,6 +383,7 @@ int PlayCommand(int argc, char** argv) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
     return 2;
   }
+  if (opt.autopilot) s.pilot = std::make_unique<Autopilot>(world, opt.seed);
   s.shots.reserve(8);
   s.appEvents.reserve(4);
   s.list.Reserve(4096, 1024, 512, 16384);
@@ -370,6 +399,10 @@ int PlayCommand(int argc, char** argv) {
   while (s.Frame()) {
   }
   s.pointer.LiftAll();
+  if (s.pilot) {
+    std::printf("autopilot timeline (seed %llu):\n", static_cast<unsigned long long>(opt.seed));
+    s.pilot->timeline().Print(stdout);
+  }
   return s.status;
 #endif
 }

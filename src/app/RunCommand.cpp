@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "app/DataFolder.h"
 #include "app/GameTypes.h"
 #include "app/StoreDump.h"
+#include "autopilot/Autopilot.h"
+#include "autopilot/InvariantChecks.h"
 #include "platform/core/DataPath.h"
 #include "platform/core/FrameTimes.h"
 #include "platform/data/InputScript.h"
@@ -42,8 +45,14 @@ struct RunOptions {
   std::string input;
   std::string data;
   bool dumpStore = false;
+  bool autopilot = false;
+  bool checkInvariants = false;
   LogOptions log;
 };
+
+// With --autopilot and no --seconds: half an hour of game time, ended early by the exit ride.
+constexpr double AUTOPILOT_SECONDS = 1800.0;
+constexpr double AFTER_THE_RIDE_SECONDS = 1.0;  // the next world's first second still runs
 
 // -1 when the command line is sound and the run goes ahead, else the exit status.
 int ParseOptions(int argc, char** argv, RunOptions& o) {
@@ -68,12 +77,15 @@ int ParseOptions(int argc, char** argv, RunOptions& o) {
   AddScreenOption(cmd, o.screen, "The screen size in pixels an input script refers to (default 1080 1920)");
   AddInputOption(cmd, o.input);
   AddDataOption(cmd, o.data);
+  cmd.add_flag("--autopilot", o.autopilot, "Let the autopilot play through the touch input until the exit ride (default --seconds 1800); prints its timeline");
+  cmd.add_flag("--check-invariants", o.checkInvariants, "Check the game's invariants after every frame; a broken one is a fault (exit status 1)");
   cmd.add_flag("--dump-store", o.dumpStore, "Print the store as one JSON object on standard output when the run ends");
   AddLogOptions(cmd, o.log);
   cmd.footer("Example: cellblock run --world 0 --seconds 10 --input swipe.txt --dump-store");
 
   if (const int status = ParseCommandLine(cmd, argc, argv); status >= 0) return status;
   if ((o.world >= 0) == !o.scene.empty()) return CommandLineFault(cmd, "give exactly one of --world N and --scene FILE");
+  if (o.autopilot && o.seconds < 0.0 && o.frames < 0) o.seconds = AUTOPILOT_SECONDS;
   if (o.frames < 0 && std::ceil((o.seconds > 0.0 ? o.seconds : 10.0) / o.dt - 1e-9) > MAX_FRAMES)
     return CommandLineFault(cmd, "--seconds at this --dt is more than " + std::to_string(MAX_FRAMES) + " frames");
   std::string error;
@@ -209,29 +221,60 @@ int RunCommand(int argc, char** argv) {
   std::vector<std::string> screenshots;  // headless: noted and ignored
   std::vector<bool> background;          // the script's app events
   background.reserve(4);
-  for (long f = 0; f < frames; ++f) {
+  std::unique_ptr<Autopilot> pilot;
+  if (o.autopilot) pilot = std::make_unique<Autopilot>(world, o.seed);
+  std::unique_ptr<InvariantChecks> checks;
+  if (o.checkInvariants) checks = std::make_unique<InvariantChecks>(world);
+  double rideEnded = -1.0;
+  long ran = 0;
+  for (long f = 0; f < frames; ++f, ran = f) {
     player.Pump(world.time().unscaledTime + dt, world.touch(), &screenshots, &background);
     for (const bool away : background) world.SetApplicationPaused(away);  // as `play` does for its window
     background.clear();
+    if (pilot) {
+      pilot->Pump();
+      if (pilot->reachedNextWorld()) {
+        if (rideEnded < 0.0) rideEnded = world.time().unscaledTime;
+        else if (world.time().unscaledTime - rideEnded >= AFTER_THE_RIDE_SECONDS) break;
+      }
+    }
     const auto t0 = std::chrono::steady_clock::now();
     world.Step(dt);
     const auto t1 = std::chrono::steady_clock::now();
     frameMs.Add(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    if (checks) checks->Check();
   }
 
   std::fprintf(stderr,
                "cellblock run: scene '%s' (build index %d): %ld frames, %.3f s simulated, frame time p50 %.3f ms, "
                "p90 %.3f ms, p99 %.3f ms, max %.3f ms, %zu objects alive\n",
-               sceneName.c_str(), buildIndex, frames, world.time().time, frameMs.Percentile(0.5), frameMs.Percentile(0.9),
+               sceneName.c_str(), buildIndex, ran, world.time().time, frameMs.Percentile(0.5), frameMs.Percentile(0.9),
                frameMs.Percentile(0.99), frameMs.max(), world.objectCount());
   // A world exit may have replaced the world the run began in.
   const Scene& ended = world.activeScene();
   if (ended.name() != sceneName || ended.buildIndex() != buildIndex)
     std::fprintf(stderr, "cellblock run: ended in scene '%s' (build index %d)\n", ended.name().c_str(), ended.buildIndex());
 
+  int status = 0;
+  if (pilot) {
+    std::printf("autopilot timeline (seed %llu):\n", static_cast<unsigned long long>(o.seed));
+    pilot->timeline().Print(stdout);
+    if (!pilot->reachedNextWorld()) {
+      std::printf("autopilot: the exit ride was not reached in %.0f s of game time (last goal: %s)\n", world.time().time,
+                  pilot->goal().c_str());
+      status = 1;
+    }
+  }
+  if (checks) {
+    for (const std::string& fault : checks->faults()) std::fprintf(stderr, "%s\n", fault.c_str());
+    if (!checks->faults().empty()) {
+      std::fprintf(stderr, "cellblock run: %zu invariant%s broken\n", checks->faults().size(), checks->faults().size() == 1 ? "" : "s");
+      status = 1;
+    }
+  }
   if (o.dumpStore) std::printf("%s\n", StoreAsJson(world.store()).c_str());
   std::fflush(stdout);  // the report is out before the world is torn down
-  return 0;
+  return status;
 }
 
 }  // namespace cb::app

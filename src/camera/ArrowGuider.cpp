@@ -34,6 +34,8 @@ void ArrowGuider::Start() {
 }
 
 void ArrowGuider::SetTarget(ArrowGuidPoint* to) {
+  // A point switched off is a goal that is gone: the arrow keeps to the goal it has.
+  if (to && !to->gameObject().activeInHierarchy()) return;
   target = to;
   if (!to) return;
   to->SaveData();

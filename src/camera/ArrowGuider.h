@@ -16,7 +16,7 @@ class ArrowGuider : public Component {
   bool reverse = false;        // point away from the target
   float hideInDistance = 2.0f; // world units, measured in the ground plane
 
-  void SetTarget(ArrowGuidPoint* to);  // guides to `to`, stores it, shows the arrow
+  void SetTarget(ArrowGuidPoint* to);  // guides to `to`, stores it, shows the arrow; a switched-off `to` is ignored
 
   void Start() override;
   void Update() override;

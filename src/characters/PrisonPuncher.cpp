@@ -32,6 +32,7 @@ void PrisonPuncher::Reflect(TypeBuilder<PrisonPuncher>& t) {
       .Field("v_TurnSmoothness", &PrisonPuncher::v_TurnSmoothness)
       .Field("v_hangoutDuration", &PrisonPuncher::v_hangoutDuration)
       .Field("PrixCount", &PrisonPuncher::PrixCount)
+      .Field("OnHired", &PrisonPuncher::OnHired)
       .Field("triggerArea", &PrisonPuncher::triggerArea)
       .Field("stateGFX", &PrisonPuncher::stateGFX)
       .Field("detectRaduis", &PrisonPuncher::detectRaduis)
@@ -113,6 +114,7 @@ void PrisonPuncher::OnBoughtArrival() {
   if (currentPaid > 0) return;
   Bought();
   GameManager::VIB_Success_Instance();
+  OnHired.Invoke();
 }
 
 void PrisonPuncher::Bought() {

@@ -6,6 +6,7 @@
 
 #include "characters/AIEntitie.h"
 #include "platform/core/Event.h"
+#include "platform/scene/ActionList.h"
 #include "platform/scene/TypeInfo.h"  // LayerMask
 
 namespace cb {
@@ -38,6 +39,7 @@ class PrisonPuncher : public AIEntitie {
   Ref<GameObject> stateGFX;              // price display, hidden once he is bought
   float detectRaduis = 1.0f;             // radius of the prisoner search
   LayerMask EnemeyHanderMask;            // collision layers of prisoners
+  ActionList OnHired;                    // once, when the last item of his price lands (not on a load)
   int currentPaid = 30;                  // remaining price in items
   int currentInCharge = 0;               // items drawn toward the price
   float paidTime = 0.0f;

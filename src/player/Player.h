@@ -94,6 +94,11 @@ class Player : public Entitie, public IHammerUse, public SingleInstance<Player> 
   float collectingRate = 0.1f;           // seconds between collect passes
   std::vector<UpgradeElement> upgradeElements;  // the character's upgrade tracks (capacity, speed...)
   int MaxCapacity = 50;                  // most items of kind 0 the stack may hold
+  // Units of soap (kind 0) through the stack since the start, for the run's invariant checks: what
+  // arrived, what of it was taken onto the stack, what was paid away and what a bust took.
+  struct SoapLedger {
+    long arrived = 0, taken = 0, paid = 0, dropped = 0;
+  } soapLedger;
   Ref<class Inventory> m_inventory;      // the carried stack
   bool onInventoryDirty = false;         // the stack finished loading (read by the hammer checks)
   bool onInventoryChanged = false;       // the stack changed (read by the hammer checks)

@@ -101,6 +101,7 @@ void Player::DisableCollecting() {
 }
 
 void Player::DropCarriedItems() {
+  soapLedger.dropped += std::max(0, CheckBalance(0, true));
   if (Inventory* inv = m_inventory.Get()) inv->PopItem();
 }
 
@@ -153,10 +154,12 @@ void Player::UpdateCollecting() {
 void Player::OnItemRecieved(Items* item) {
   if (!item) return;
   if (item->ID == 0) {
+    soapLedger.arrived += std::max(0, item->AddCount);
     // Counted afresh (several deliveries may land in one frame) and with "none carried" as zero, so
     // the stack never holds more than MaxCapacity.
     const int carried = std::max(0, CheckBalance(0, true));
     if (carried + item->AddCount > MaxCapacity) item->AddCount = MaxCapacity - carried;
+    if (item->AddCount > 0) soapLedger.taken += item->AddCount;
   }
   if (item->AddCount < 1) return;
   OnItemRecieve.Invoke();
@@ -179,6 +182,7 @@ bool Player::GetSoap(Entitie* to, int soapCount, Items* itemPref, std::function<
   flights->DoTransfers(HandOverPoint(*this), HandOverPoint(*to), *itemPref, soapCount, to, std::move(OnCompleteCallBack));
   if (Inventory* inv = m_inventory.Get())
     for (int i = 0; i < soapCount; ++i) inv->PopItem(itemPref->ID);
+  if (itemPref->ID == 0) soapLedger.paid += soapCount;
   return true;
 }
 
@@ -198,8 +202,10 @@ bool Player::PayFromWallet(CoinsManager& wallet, Entitie* to, int soapCount, con
 bool Player::GetSoapId(int soapCount) {
   const int carried = CheckBalance(0, true);
   if (carried >= soapCount && soapCount > 0)
-    if (Inventory* inv = m_inventory.Get())
+    if (Inventory* inv = m_inventory.Get()) {
       for (int i = 0; i < soapCount; ++i) inv->PopItem(0);
+      soapLedger.paid += soapCount;
+    }
   return carried >= soapCount;
 }
 

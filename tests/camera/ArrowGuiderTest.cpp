@@ -70,6 +70,19 @@ TEST(ArrowGuider, ADeactivatedPointEndsTheGuidanceButKeepsTheStoredPoint) {
   EXPECT_TRUE(w.gfx->activeSelf());
 }
 
+// A station's action list may still point at a goal that is gone (switched off, as the fighter's point
+// once he is hired): the arrow keeps the goal it has.
+TEST(ArrowGuider, ASwitchedOffPointIsNotTakenAsTheNextGoal) {
+  GuideWorld w;
+  w.arrow->SetTarget(w.second);
+  w.first->gameObject().SetActive(false);
+  w.arrow->SetTarget(w.first);
+  w.Frames(1);
+  EXPECT_EQ(w.arrow->target.Get(), w.second);
+  EXPECT_TRUE(w.gfx->activeSelf());
+  EXPECT_EQ(w.Stored(), 51002);
+}
+
 TEST(ArrowGuider, TheStoredPointResumesAfterARestartInPlaceOfTheFirstTarget) {
   struct Case {
     const char* what;

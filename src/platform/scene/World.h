@@ -118,6 +118,14 @@ class World {
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
   }
+  // Calls fn(T&) for every live component of type T outside the template store, in creation order.
+  // The callback reads; it must not create or destroy objects.
+  template <class T, class F>
+  void ForEachObjectOfType(F&& fn) const {
+    for (Component* c : components_)
+      if (c && !c->destroyPending_ && c->live_ && !c->gameObject().isTemplate())
+        if (auto* t = dynamic_cast<T*>(c)) fn(*t);
+  }
   // Every one of type T (derived types included), in creation order. Allocates: not for per-frame use.
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
