@@ -14,13 +14,13 @@
 #include "characters/Police.h"
 #include "characters/PrisonsP.h"
 #include "characters/RadarCone.h"
+#include "game/AnimationEventRelay.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/scene/World.h"
-#include "player/AnimationEventRelay.h"
 #include "player/Player.h"
 
 namespace cb {

@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
+#include "game/Items.h"
 #include "items/Inventory.h"
 #include "items/ItemPref.h"
-#include "items/Items.h"
 #include "items/StackerHandler.h"
 #include "items/TransferManager.h"
 #include "platform/core/Log.h"

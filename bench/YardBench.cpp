@@ -6,14 +6,14 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
-#include "basketball/BasketCollector.h"
 #include "app/GameTypes.h"
+#include "basketball/BasketCollector.h"
+#include "game/TriggerArea.h"
 #include "platform/core/Log.h"
 #include "platform/data/Diagnostics.h"
 #include "platform/data/SceneManager.h"
 #include "platform/scene/World.h"
 #include "player/Player.h"
-#include "player/TriggerArea.h"
 
 namespace cb {
 namespace {

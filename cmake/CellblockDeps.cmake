@@ -1,4 +1,10 @@
-# Third-party libraries, all from Debian packages installed by scripts/setup.
+# Third-party libraries, all from Debian packages installed by scripts/setup. The web build takes them
+# from the wasm libraries scripts/web builds instead (cmake/CellblockWebDeps.cmake).
+if(EMSCRIPTEN)
+  include(CellblockWebDeps)
+  return()
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(glm REQUIRED)
 find_package(SQLite3 REQUIRED)

@@ -1,15 +1,34 @@
 # Fails when a source file includes a header from a layer above its own:
 #   - the engine (src/platform/) includes nothing of the game or of app/;
 #   - only app/ (and render/ itself) includes the window and renderer (platform/render/);
-#   - the game includes nothing of app/.
+#   - the game includes nothing of app/;
+#   - the game's folders include only their own rank and those below it (game_ranks, bottom first).
 # Run as `cmake -DSRC=<src folder> -P CheckLayering.cmake`; every faulty include is named as
 # `file:line: includes '<header>': <rule>`.
 if(NOT DEFINED SRC)
   message(FATAL_ERROR "CheckLayering: give -DSRC=<the src folder>")
 endif()
 get_filename_component(SRC "${SRC}" ABSOLUTE)
-set(game_folders flow player items coins walls stations camera characters basketball autopilot)
+set(game_folders game flow player items coins walls stations camera characters basketball autopilot)
 list(JOIN game_folders "|" game_alternatives)
+# The game's folders from the bottom up. game/ holds what every folder shares; items/ the items, their
+# stack and their flights; camera/ the camera rig and guide arrow, which reach the player character and
+# the game's reset through game/. Folders that share a rank may still include each other: the player,
+# the flow and the folders whose rules they play are not yet apart. autopilot/ plays all of them.
+set(game_ranks "game" "items" "camera" "flow|player|coins|walls|stations|characters|basketball" "autopilot")
+
+# Rank of a folder of the game in game_ranks, -1 for any other folder.
+function(game_rank folder out)
+  set(rank 0)
+  foreach(members IN LISTS game_ranks)
+    if(folder MATCHES "^(${members})$")
+      set(${out} ${rank} PARENT_SCOPE)
+      return()
+    endif()
+    math(EXPR rank "${rank} + 1")
+  endforeach()
+  set(${out} -1 PARENT_SCOPE)
+endfunction()
 
 file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.hpp" "${SRC}/*.cpp")
 list(SORT files)
@@ -35,6 +54,15 @@ foreach(file IN LISTS files)
       set(rule "only app/ draws: the window and renderer are linked by the play front end alone")
     elseif(header MATCHES "^app/" AND NOT file MATCHES "^app/")
       set(rule "the game knows nothing of the program around it")
+    elseif(header MATCHES "^(${game_alternatives})/")
+      string(REGEX MATCH "^[^/]+" from "${file}")
+      string(REGEX MATCH "^[^/]+" to "${header}")
+      game_rank("${from}" from_rank)
+      game_rank("${to}" to_rank)
+      if(from_rank GREATER_EQUAL 0 AND to_rank GREATER from_rank)
+        list(JOIN game_ranks " < " order)
+        set(rule "the game's folders include downwards only (${order})")
+      endif()
     endif()
     if(rule)
       message("${file}:${number}: includes '${header}': ${rule}")

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/Items.h"
 #include "items/Inventory.h"
-#include "items/Items.h"
 #include "items/TransferManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"

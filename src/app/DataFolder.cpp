@@ -56,12 +56,16 @@ std::string DataFolderFor(const std::string& file) {
 }
 
 std::string DefaultFontFile() {
+#ifdef __EMSCRIPTEN__
+  return "/fonts/DejaVuSans.ttf";  // the web page packs it with the data
+#else
   std::error_code ec;
   if (const fs::path share = InstalledShareFolder(); !share.empty()) {
     const fs::path font = share / "fonts" / "DejaVuSans.ttf";
     if (fs::is_regular_file(font, ec)) return font.string();
   }
   return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";  // fonts-dejavu-core
+#endif
 }
 
 }  // namespace cb::app

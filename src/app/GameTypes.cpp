@@ -5,6 +5,7 @@
 #include "characters/CharactersTypes.h"
 #include "coins/CoinsTypes.h"
 #include "flow/FlowTypes.h"
+#include "game/BaseTypes.h"
 #include "items/ItemsTypes.h"
 #include "platform/data/EngineTypes.h"
 #include "player/PlayerTypes.h"
@@ -16,6 +17,7 @@ namespace cb {
 void RegisterGameTypes() {
   static const bool done = [] {
     RegisterEngineTypes();
+    RegisterBaseTypes();
     RegisterFlowTypes();
     RegisterPlayerTypes();
     RegisterItemsTypes();

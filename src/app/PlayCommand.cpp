@@ -1,5 +1,6 @@
 // `cellblock play`: the game in a window. Mouse and touch become the engine's fingers, the world steps
-// on the real frame time (capped), and the renderer draws the scene and the HUD every frame.
+// on the real frame time (capped), and the renderer draws the scene and the HUD every frame. In a
+// browser the page's animation frames drive the same frame (app/web/).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +44,10 @@
 #include "platform/visual/Camera.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
+
+#ifdef __EMSCRIPTEN__
+#include "app/web/WebPage.h"
+#endif
 
 namespace cb::app {
 namespace {
@@ -174,6 +180,118 @@ double MillisecondsSinceStart() {
 #endif
 }
 
+// A game in a window from its first frame to its last: what the frame loop needs between frames.
+struct PlaySession {
+  using Clock = std::chrono::steady_clock;
+
+  PlaySession(const PlayOptions& options, std::unique_ptr<World> w)
+      : opt(options), world(std::move(w)), input(script), pointer(world->touch()) {}
+
+  // One frame: events, the world's step, drawing, screenshots. False once the game is over.
+  bool Frame();
+
+  PlayOptions opt;
+  std::unique_ptr<World> world;
+  render::Window window;
+  render::Font font;
+  render::GlRenderer renderer;
+  InputScript script;
+  InputScriptPlayer input;
+  std::unique_ptr<Autopilot> pilot;  // plays the world through the touch input (--autopilot)
+  std::vector<std::string> shots;
+  std::vector<bool> appEvents;  // an input script's trips to the background (true) and back
+  render::PointerInput pointer;
+  render::SceneDrawBuilder builder;
+  render::DrawList list;
+  render::FrameOverlay overlay;
+  render::JoystickView joystick;
+  std::vector<std::uint8_t> pixels;
+  bool capture = false;
+  Clock::time_point last = Clock::now();
+  int frame = 0;
+  int status = 0;
+  int swapRate = 60;  // the frame rate the swap interval is set for
+};
+
+bool PlaySession::Frame() {
+  const float fixedDt = 1.0f / 60.0f;
+  std::string error;
+  const Clock::time_point frameStart = Clock::now();
+  const render::WindowEvents ev = window.Poll(pointer);
+  if (ev.quit) return false;
+  if (opt.seconds > 0.0 && world->time().unscaledTime >= opt.seconds) return false;
+  if (ev.toggleOverlay) overlay.visible = !overlay.visible;
+  // Losing the focus or being minimised is going to the background: the game saves and pauses, the
+  // sound holds. Screenshot runs ignore it, so they stay repeatable.
+  if (!capture && (ev.background || ev.foreground)) {
+    world->audio().SetSuspended(ev.background);
+    world->SetApplicationPaused(ev.background);
+  }
+  // A minimised window has no pixels: keep the last screen size so cameras and the HUD stay sound.
+  const Vec2 drawn = window.drawableSize();
+  if (drawn.x >= 1.0f && drawn.y >= 1.0f) world->touch().SetScreenSize(drawn);
+  const Vec2 size = world->touch().screenSize();
+
+  // The frame time fed to the game: fixed for screenshots (repeatable), else the real one, capped.
+  const float real = std::chrono::duration<float>(frameStart - last).count();
+  last = frameStart;
+  const float dt = capture ? fixedDt : std::min(real, MAX_FRAME_SECONDS);
+  // The script's pixels scaled from the screen it was written for to the window's drawable.
+  input.SetScale(size / Vec2(static_cast<float>(opt.scriptScreen[0]), static_cast<float>(opt.scriptScreen[1])));
+  input.Pump(world->time().unscaledTime + dt, world->touch(), &shots, &appEvents);
+  // A script's app events act as the window's own would, in screenshot runs too.
+  for (const bool away : appEvents) {
+    world->audio().SetSuspended(away);
+    world->SetApplicationPaused(away);
+  }
+  appEvents.clear();
+  if (pilot) pilot->Pump();
+  world->Step(dt);
+
+  if (opt.map) ShowMap(*world, frame == 0);
+
+  const Clock::time_point buildStart = Clock::now();
+  builder.Build(*world, list, &font);
+  joystick.Add(*world, list);
+  const float buildMs = std::chrono::duration<float, std::milli>(Clock::now() - buildStart).count();
+  overlay.Add(list, buildMs, real * 1000.0f, static_cast<int>(list.meshes.size()));
+
+  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  renderer.Draw(list, font, w, h);
+
+  const bool lastFrame = capture && frame + 1 >= opt.frames;
+  if (lastFrame) shots.push_back(opt.screenshot);
+  if (!shots.empty()) renderer.ReadPixels(w, h, pixels);  // before the swap, which leaves the buffer undefined
+  window.Swap();
+  if (frame == 0 && opt.stats) {
+    const double ms = MillisecondsSinceStart();
+    if (ms >= 0.0) std::fprintf(stderr, "cellblock play: first frame shown %.0f ms after the program started\n", ms);
+  }
+  for (const std::string& path : shots)
+    if (!render::WritePng(path, w, h, pixels, error)) {
+      std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
+      status = 2;
+    }
+  shots.clear();
+  ++frame;
+  if (lastFrame) return false;
+
+  // The battery saver's 30 frames a second: every second refresh with vsync, else the limiter.
+  if (world->time().targetFrameRate != swapRate) {
+    swapRate = world->time().targetFrameRate;
+    window.SetSwapInterval(swapRate > 0 && swapRate <= 30 ? 2 : 1);
+  }
+#ifndef __EMSCRIPTEN__
+  // Frame limiter when vsync does not hold the frame (or is off). The browser paces its own frames.
+  if (!capture) {
+    const auto target = std::chrono::duration<double>(1.0 / std::max(1, world->time().targetFrameRate));
+    const auto spent = Clock::now() - frameStart;
+    if (spent < target) std::this_thread::sleep_for(target - spent);
+  }
+#endif
+  return true;
+}
+
 }  // namespace
 
 int PlayCommand(int argc, char** argv) {
@@ -206,6 +324,9 @@ int PlayCommand(int argc, char** argv) {
     std::string settingsError;
     if (!config.settings->Load(settingsError)) std::fprintf(stderr, "cellblock play: %s\n", settingsError.c_str());
   }
+#ifdef __EMSCRIPTEN__
+  config.haptics = web::MakePageHaptics();
+#else
   config.haptics = std::make_unique<render::SdlHaptics>();
   {
     auto audio = std::make_unique<render::MixerAudio>();
@@ -213,8 +334,13 @@ int PlayCommand(int argc, char** argv) {
     if (!audio->open()) std::fprintf(stderr, "cellblock play: %s; playing without sound\n", audio->error().c_str());
     config.audio = std::move(audio);
   }
+#endif
   config.dataRoot = opt.data.empty() ? DefaultDataFolder() : opt.data;
-  World world(std::move(config));
+  // The browser keeps calling the session's frames after this function has returned, so it lives on
+  // the heap for as long as the page does.
+  auto session = std::make_unique<PlaySession>(opt, std::make_unique<World>(std::move(config)));
+  PlaySession& s = *session;
+  World& world = *s.world;
 
   render::WindowConfig wc;
   wc.width = opt.window[0];
@@ -222,27 +348,24 @@ int PlayCommand(int argc, char** argv) {
   wc.fullscreen = opt.fullscreen;
   wc.vsync = opt.screenshot.empty();
   wc.multisample = false;  // the renderer smooths the scene's edges itself where that pays
-  render::Window window;
   std::string error;
-  if (!window.Open(wc, error)) {
+  if (!s.window.Open(wc, error)) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
     return 2;
   }
-  render::Font font;
-  if (!font.Load(DefaultFontFile(), error)) {
+  if (!s.font.Load(DefaultFontFile(), error)) {
     std::fprintf(stderr, "cellblock play: %s (install fonts-dejavu-core: scripts/setup)\n", error.c_str());
     return 2;
   }
-  render::GlRenderer renderer;
-  if (!renderer.Init(font, error)) {
+  if (!s.renderer.Init(s.font, error)) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
     return 2;
   }
-  renderer.SetRenderScale(opt.renderScale);
+  s.renderer.SetRenderScale(opt.renderScale);
 
-  if (opt.reset && !HandleResetOption(window, renderer, font, world.store())) return 0;
+  if (opt.reset && !HandleResetOption(s.window, s.renderer, s.font, world.store())) return 0;
 
-  const Vec2 drawable = window.drawableSize();
+  const Vec2 drawable = s.window.drawableSize();
   world.touch().SetScreenSize(drawable);
   world.time().targetFrameRate = 60;
 
@@ -256,112 +379,32 @@ int PlayCommand(int argc, char** argv) {
   }
 
   // An input script replays on the game clock, alongside the mouse and touches.
-  InputScript script;
-  if (!opt.input.empty() && !script.LoadFile(opt.input, error)) {
+  if (!opt.input.empty() && !s.script.LoadFile(opt.input, error)) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
     return 2;
   }
-  InputScriptPlayer input(script);
-  std::unique_ptr<Autopilot> pilot;
-  if (opt.autopilot) pilot = std::make_unique<Autopilot>(world, opt.seed);
-  std::vector<std::string> shots;
-  shots.reserve(8);
-  std::vector<bool> appEvents;
-  appEvents.reserve(4);
+  if (opt.autopilot) s.pilot = std::make_unique<Autopilot>(world, opt.seed);
+  s.shots.reserve(8);
+  s.appEvents.reserve(4);
+  s.list.Reserve(4096, 1024, 512, 16384);
+  s.overlay.visible = opt.stats;
+  s.capture = !opt.screenshot.empty();
+  s.last = PlaySession::Clock::now();
 
-  render::PointerInput pointer(world.touch());
-  render::SceneDrawBuilder builder;
-  render::DrawList list;
-  list.Reserve(4096, 1024, 512, 16384);
-  render::FrameOverlay overlay;
-  overlay.visible = opt.stats;
-  render::JoystickView joystick;
-  std::vector<std::uint8_t> pixels;
-
-  const bool capture = !opt.screenshot.empty();
-  const float fixedDt = 1.0f / 60.0f;
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point last = Clock::now();
-  int status = 0;
-  int swapRate = 60;  // the frame rate the swap interval is set for
-  for (int frame = 0;; ++frame) {
-    const Clock::time_point frameStart = Clock::now();
-    const render::WindowEvents ev = window.Poll(pointer);
-    if (ev.quit) break;
-    if (opt.seconds > 0.0 && world.time().unscaledTime >= opt.seconds) break;
-    if (ev.toggleOverlay) overlay.visible = !overlay.visible;
-    // Losing the focus or being minimised is going to the background: the game saves and pauses, the
-    // sound holds. Screenshot runs ignore it, so they stay repeatable.
-    if (!capture && (ev.background || ev.foreground)) {
-      world.audio().SetSuspended(ev.background);
-      world.SetApplicationPaused(ev.background);
-    }
-    // A minimised window has no pixels: keep the last screen size so cameras and the HUD stay sound.
-    const Vec2 drawn = window.drawableSize();
-    if (drawn.x >= 1.0f && drawn.y >= 1.0f) world.touch().SetScreenSize(drawn);
-    const Vec2 size = world.touch().screenSize();
-
-    // The frame time fed to the game: fixed for screenshots (repeatable), else the real one, capped.
-    const float real = std::chrono::duration<float>(frameStart - last).count();
-    last = frameStart;
-    const float dt = capture ? fixedDt : std::min(real, MAX_FRAME_SECONDS);
-    // The script's pixels scaled from the screen it was written for to the window's drawable.
-    input.SetScale(size / Vec2(static_cast<float>(opt.scriptScreen[0]), static_cast<float>(opt.scriptScreen[1])));
-    input.Pump(world.time().unscaledTime + dt, world.touch(), &shots, &appEvents);
-    // A script's app events act as the window's own would, in screenshot runs too.
-    for (const bool away : appEvents) {
-      world.audio().SetSuspended(away);
-      world.SetApplicationPaused(away);
-    }
-    appEvents.clear();
-    if (pilot) pilot->Pump();
-    world.Step(dt);
-
-    if (opt.map) ShowMap(world, frame == 0);
-
-    const Clock::time_point buildStart = Clock::now();
-    builder.Build(world, list, &font);
-    joystick.Add(world, list);
-    const float buildMs = std::chrono::duration<float, std::milli>(Clock::now() - buildStart).count();
-    overlay.Add(list, buildMs, real * 1000.0f, static_cast<int>(list.meshes.size()));
-
-    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-    renderer.Draw(list, font, w, h);
-
-    const bool lastFrame = capture && frame + 1 >= opt.frames;
-    if (lastFrame) shots.push_back(opt.screenshot);
-    if (!shots.empty()) renderer.ReadPixels(w, h, pixels);  // before the swap, which leaves the buffer undefined
-    window.Swap();
-    if (frame == 0 && opt.stats) {
-      const double ms = MillisecondsSinceStart();
-      if (ms >= 0.0) std::fprintf(stderr, "cellblock play: first frame shown %.0f ms after the program started\n", ms);
-    }
-    for (const std::string& path : shots)
-      if (!render::WritePng(path, w, h, pixels, error)) {
-        std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
-        status = 2;
-      }
-    shots.clear();
-    if (lastFrame) break;
-
-    // The battery saver's 30 frames a second: every second refresh with vsync, else the limiter.
-    if (world.time().targetFrameRate != swapRate) {
-      swapRate = world.time().targetFrameRate;
-      window.SetSwapInterval(swapRate > 0 && swapRate <= 30 ? 2 : 1);
-    }
-    // Frame limiter when vsync does not hold the frame (or is off).
-    if (!capture) {
-      const auto target = std::chrono::duration<double>(1.0 / std::max(1, world.time().targetFrameRate));
-      const auto spent = Clock::now() - frameStart;
-      if (spent < target) std::this_thread::sleep_for(target - spent);
-    }
+#ifdef __EMSCRIPTEN__
+  PlaySession* page = session.release();
+  web::RunPageFrames(*page->world, [](void* arg) { return static_cast<PlaySession*>(arg)->Frame(); }, page);
+  return 0;
+#else
+  while (s.Frame()) {
   }
-  pointer.LiftAll();
-  if (pilot) {
+  s.pointer.LiftAll();
+  if (s.pilot) {
     std::printf("autopilot timeline (seed %llu):\n", static_cast<unsigned long long>(opt.seed));
-    pilot->timeline().Print(stdout);
+    s.pilot->timeline().Print(stdout);
   }
-  return status;
+  return s.status;
+#endif
 }
 
 }  // namespace cb::app

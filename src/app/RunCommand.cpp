@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>  // --dump-store prints the store as JSON
+#include <nlohmann/json.hpp>  // --fill-store reads JSON
 
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/DataFolder.h"
 #include "app/GameTypes.h"
+#include "app/StoreDump.h"
 #include "autopilot/Autopilot.h"
 #include "autopilot/InvariantChecks.h"
 #include "platform/core/DataPath.h"
@@ -271,15 +272,7 @@ int RunCommand(int argc, char** argv) {
       status = 1;
     }
   }
-  if (o.dumpStore) {
-    nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (const Store::Entry& e : world.store().All()) {
-      if (e.isInt) out[e.key] = e.intValue;
-      else out[e.key] = e.textValue;
-    }
-    // Invalid UTF-8 in a saved text is replaced rather than ending the dump.
-    std::printf("%s\n", out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
-  }
+  if (o.dumpStore) std::printf("%s\n", StoreAsJson(world.store()).c_str());
   std::fflush(stdout);  // the report is out before the world is torn down
   return status;
 }

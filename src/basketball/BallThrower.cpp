@@ -6,6 +6,7 @@
 #include "basketball/BasketCollector.h"
 #include "basketball/BasketGoal.h"
 #include "basketball/BasketManager.h"
+#include "game/AnimationEventRelay.h"
 #include "items/ItemPref.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Rigidbody.h"
@@ -13,7 +14,6 @@
 #include "platform/scene/World.h"
 #include "platform/tween/TweenAnimation.h"
 #include "platform/ui/UIText.h"
-#include "player/AnimationEventRelay.h"
 
 namespace cb {
 

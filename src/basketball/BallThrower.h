@@ -5,9 +5,9 @@
 // BasketEnemey (the rival) are, each with its own differences.
 #pragma once
 
+#include "game/Entitie.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
-#include "player/Entitie.h"
 
 namespace cb {
 

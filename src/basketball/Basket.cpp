@@ -3,6 +3,7 @@
 #include "basketball/BallisticLaunch.h"
 #include "basketball/BasketGoal.h"
 #include "flow/GameSounds.h"
+#include "game/Entitie.h"
 #include "items/ItemPref.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
@@ -11,7 +12,6 @@
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/tween/Tweens.h"
-#include "player/Entitie.h"
 
 namespace cb {
 

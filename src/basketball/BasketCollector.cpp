@@ -5,13 +5,13 @@
 
 #include "basketball/Basket.h"
 #include "flow/GameManager.h"
+#include "game/Items.h"
+#include "game/TriggerArea.h"
 #include "items/Inventory.h"
-#include "items/Items.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UIText.h"
 #include "player/Player.h"
-#include "player/TriggerArea.h"
 
 namespace cb {
 

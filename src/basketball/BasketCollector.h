@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "game/Entitie.h"
 #include "platform/scene/ActionList.h"
-#include "player/Entitie.h"
 #include "stations/PaymentLoop.h"
 
 namespace cb {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "basketball/BasketCollector.h"
+#include "game/Items.h"
 #include "items/Inventory.h"
 #include "items/ItemPref.h"
-#include "items/Items.h"
 #include "items/TransferManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "basketball/ThrownBalls.h"
 #include "characters/AIEntitie.h"
+#include "items/ThrownBalls.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace cb {

@@ -4,8 +4,8 @@
 #include "basketball/BasketCollector.h"
 #include "basketball/BasketCollectorEnemey.h"
 #include "basketball/BasketThrower.h"
-#include "basketball/ThrownBalls.h"
 #include "items/ItemPref.h"
+#include "items/ThrownBalls.h"
 #include "platform/scene/TypeInfo.h"
 
 namespace cb {

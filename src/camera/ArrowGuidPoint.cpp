@@ -3,11 +3,11 @@
 #include <string>
 
 #include "camera/ArrowGuider.h"
+#include "game/PlayerCharacter.h"
 #include "platform/core/Log.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/store/Store.h"
-#include "player/Player.h"
 
 namespace cb {
 
@@ -30,8 +30,8 @@ void ArrowGuidPoint::Start() {
   const int stored = world().store().GetInt(TARGET_SAVEKEY, -1);
   Log::Info(std::to_string(stored));
   if (stored == -1 || stored != ID) return;
-  if (Player* player = Player::Instance)
-    if (ArrowGuider* arrow = player->arrowGuider.Get()) arrow->SetTarget(this);
+  if (PlayerCharacter* player = PlayerCharacter::Instance)
+    if (ArrowGuider* arrow = player->Arrow()) arrow->SetTarget(this);
 }
 
 }  // namespace cb

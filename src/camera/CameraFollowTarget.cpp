@@ -2,11 +2,11 @@
 
 #include "camera/CameraFollowTargetOffset.h"
 #include "camera/CameraManager.h"
+#include "game/PlayerCharacter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
-#include "player/Player.h"
 
 namespace cb {
 
@@ -31,7 +31,7 @@ void CameraFollowTarget::Reflect(TypeBuilder<CameraFollowTarget>& t) {
 Vec3 CameraFollowTarget::GetPosition() const {
   const Transform* base = pivot.Get();
   Vec3 p = base ? base->position() : transform().position();
-  const Player* who = player ? player.Get() : Player::Instance;
+  const PlayerCharacter* who = player ? player.Get() : PlayerCharacter::Instance;
   if (AddPlayerPos && who) p.z = who->transform().position().z;
   if (const CameraFollowTargetOffset* o = cameraFollowTargetOffset.Get()) p += o->offset;
   return p;

@@ -2,14 +2,14 @@
 // the zone's focus point and may switch the framing preset.
 #pragma once
 
+#include "game/TriggerArea.h"
 #include "platform/core/Event.h"
 #include "platform/scene/ActionList.h"
-#include "player/TriggerArea.h"
 
 namespace cb {
 
 class CameraFollowTargetOffset;
-class Player;
+class PlayerCharacter;
 class Transform;
 
 class CameraFollowTarget : public TriggerArea {
@@ -24,7 +24,7 @@ class CameraFollowTarget : public TriggerArea {
   Ref<Transform> pivot;       // base of the focus point; none: the zone itself
   ActionList OnEnterd;
   ActionList OnExit;
-  Ref<Player> player;
+  Ref<PlayerCharacter> player;
   int defaultCamPos = 0;      // the preset in use at the last accepted entry
 
   Vec3 GetPosition() const;  // the focus point

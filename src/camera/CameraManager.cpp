@@ -5,7 +5,7 @@
 #include "camera/CameraFollowTarget.h"
 #include "camera/ShakeTransform.h"
 #include "camera/ShakeTransformEventData.h"
-#include "flow/GameManager.h"
+#include "game/GameEvents.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
 #include "platform/scene/TypeInfo.h"
@@ -57,12 +57,12 @@ void CameraManager::Awake() {
 
 void CameraManager::Start() {
   FindCamera();  // the camera may have woken after the rig
-  gameResetHandle_ = GameManager::OnGameReset.Add([this] { OnGameReset(); });
+  gameResetHandle_ = GameEvents::OnGameReset.Add([this] { OnGameReset(); });
   OrgRotation = transform().rotation();
   if (const Transform* c = CameraTransform()) OrgCamRotation = c->rotation();
 }
 
-void CameraManager::OnDisable() { GameManager::OnGameReset.Remove(gameResetHandle_); }
+void CameraManager::OnDisable() { GameEvents::OnGameReset.Remove(gameResetHandle_); }
 
 void CameraManager::OnDestroy() {
   ReleaseInstance();

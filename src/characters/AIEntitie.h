@@ -7,8 +7,8 @@
 // BehaviourUpdate, speed smoothing, OnUpdate.
 #pragma once
 
+#include "game/Entitie.h"
 #include "platform/core/Math.h"
-#include "player/Entitie.h"
 
 namespace cb {
 

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "flow/GameManager.h"
-#include "flow/SavedProgress.h"
+#include "game/Items.h"
+#include "game/SavedProgress.h"
+#include "game/TriggerArea.h"
 #include "items/Hammer.h"
-#include "items/Items.h"
 #include "items/TransferManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -14,7 +15,6 @@
 #include "platform/scene/World.h"
 #include "platform/ui/UIText.h"
 #include "player/Player.h"
-#include "player/TriggerArea.h"
 #include "walls/WallGroupGlobal.h"
 #include "walls/WallGroupGlobalManager.h"
 #include "walls/WallHandler.h"

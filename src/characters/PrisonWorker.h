@@ -7,9 +7,9 @@
 #pragma once
 
 #include "characters/AIEntitie.h"
+#include "game/Interfaces.h"
 #include "platform/core/Event.h"
 #include "platform/scene/TypeInfo.h"  // LayerMask
-#include "player/Interfaces.h"
 
 namespace cb {
 

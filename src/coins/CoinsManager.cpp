@@ -6,7 +6,7 @@
 #include "coins/CoinTiers.h"
 #include "flow/GameManager.h"
 #include "flow/GameSounds.h"
-#include "items/Items.h"
+#include "game/Items.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
 #include "platform/scene/TypeInfo.h"

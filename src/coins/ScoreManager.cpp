@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Interfaces.h"
 #include "platform/core/Log.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIText.h"
 #include "platform/visual/Camera.h"
-#include "player/Interfaces.h"
 
 namespace cb {
 

@@ -6,19 +6,19 @@
 #include "flow/GameSettings.h"
 #include "flow/GameSounds.h"
 #include "flow/UIManager.h"
+#include "game/PlayerCharacter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
 #include "platform/scene/Scheduler.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UISystem.h"
-#include "player/Player.h"
 
 namespace cb {
 
 float GameManager::timeVibrate = 0.0f;
 Event<> GameManager::OnLocalReset;
-Event<> GameManager::OnGameReset;
+Event<>& GameManager::OnGameReset = GameEvents::OnGameReset;
 Event<> GameManager::OnLevelLoaded;
 std::deque<GameManager::Callback> GameManager::vibrates;
 std::deque<std::function<void()>> GameManager::FrameFireFuntions;
@@ -219,7 +219,7 @@ void GameManager::SendProgression(ProgressionStatus status) {
 }
 
 void GameManager::OnGame() {
-  if (Player::Instance) Player::Instance->StartMoving();
+  if (PlayerCharacter::Instance) PlayerCharacter::Instance->StartMoving();
   if (UIManager::Instance) UIManager::Instance->HideAll();
 }
 
@@ -277,7 +277,7 @@ void GameManager::LocelReset() {
 
 void GameManager::reset() {
   OnLevelLoaded.Invoke();
-  if (Player::Instance) Player::Instance->reset();  // runs LocelReset
+  if (PlayerCharacter::Instance) PlayerCharacter::Instance->reset();  // runs LocelReset
   StopLevelFinalTween();
   if (UIManager* ui = UIManager::Instance) {
     ui->HideAll();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "flow/LevelInfo.h"
+#include "game/GameEvents.h"
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SingleInstance.h"
@@ -30,7 +31,7 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   // ---- 1. statics: one set per world
   static float timeVibrate;  // seconds since the last immediate pulse; stops growing at 1.0
   static Event<> OnLocalReset;   // fired by LocelReset
-  static Event<> OnGameReset;    // fired at the end of reset
+  static Event<>& OnGameReset;   // fired at the end of reset; the same event as GameEvents::OnGameReset
   static Event<> OnLevelLoaded;  // fired at the start of reset
   static std::deque<Callback> vibrates;                          // queued pulses, oldest first
   static std::deque<std::function<void()>> FrameFireFuntions;  // deferred calls, oldest first

@@ -1,9 +1,9 @@
 #include "flow/InstructionsHandler.h"
 
+#include "game/PlayerCharacter.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenAnimation.h"
-#include "player/Player.h"
 
 namespace cb {
 
@@ -16,8 +16,8 @@ void InstructionsHandler::Reflect(TypeBuilder<InstructionsHandler>& t) {
 }
 
 void InstructionsHandler::Update() {
-  if (!player) player = Player::Instance;
-  const Player* who = player.Get();
+  if (!player) player = PlayerCharacter::Instance;
+  const PlayerCharacter* who = player.Get();
   if (!who) return;
   const float d = glm::distance(who->transform().position(), transform().position());
   if (!IsShowed && d < showDistance) {

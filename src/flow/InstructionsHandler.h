@@ -5,7 +5,7 @@
 
 namespace cb {
 
-class Player;
+class PlayerCharacter;
 class TweenAnimation;
 
 class InstructionsHandler : public Component {
@@ -14,7 +14,7 @@ class InstructionsHandler : public Component {
   Ref<TweenAnimation> HideAndShowAnimation;  // played forward to show, backwards to hide
   float showDistance = 3.0f;                 // world units
   bool IsShowed = false;
-  Ref<Player> player;
+  Ref<PlayerCharacter> player;
 
   void Update() override;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "camera/CameraManager.h"
+#include "game/PlayerCharacter.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/data/SceneManager.h"
@@ -12,7 +13,6 @@
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/tween/Tweens.h"
-#include "player/Player.h"
 
 namespace cb {
 
@@ -50,7 +50,7 @@ void NextLevel::Start() {
 void NextLevel::OnTriggerEnter(Collider& other) {
   GameObject& g = other.gameObject();
   if (!g.CompareTag("Player")) return;
-  if (Player* player = g.GetComponentInParent<Player>()) Ride(*player);
+  if (PlayerCharacter* player = g.GetComponentInParent<PlayerCharacter>()) Ride(*player);
 }
 
 Transform* NextLevel::Sign() const {
@@ -58,7 +58,7 @@ Transform* NextLevel::Sign() const {
   return holder && holder->childCount() > 0 ? holder->GetChild(0) : nullptr;
 }
 
-void NextLevel::Ride(Player& player) {
+void NextLevel::Ride(PlayerCharacter& player) {
   Transform& body = player.transform();
   playerToMove = Ref<Transform>(&body);
   if (CameraManager::Instance) CameraManager::Instance->SetEnabled(false);  // the camera stops following

@@ -14,7 +14,7 @@ namespace cb {
 
 class Animator;
 class GameObject;
-class Player;
+class PlayerCharacter;
 class Transform;
 
 class NextLevel : public Component {
@@ -42,7 +42,7 @@ class NextLevel : public Component {
   void OnTriggerEnter(Collider& other) override;
 
  private:
-  void Ride(Player& player);
+  void Ride(PlayerCharacter& player);
   void MoveVehicle();
   void LoadNextLevel();
   Transform* Sign() const;  // the first child of the sign holder, or null

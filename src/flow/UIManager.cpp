@@ -1,12 +1,12 @@
 #include "flow/UIManager.h"
 
 #include "flow/GameManager.h"
+#include "game/PlayerCharacter.h"
 #include "platform/core/Statics.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/ui/FormatNumber.h"
 #include "platform/ui/UIText.h"
-#include "player/Player.h"
 
 namespace cb {
 
@@ -111,7 +111,7 @@ void UIManager::_GoOnGame() {
   if (GameManager::Instance) GameManager::Instance->OnGame();
 }
 void UIManager::_RestartButton() {
-  if (Player::Instance) Player::Instance->Restart();
+  if (PlayerCharacter::Instance) PlayerCharacter::Instance->Restart();
 }
 void UIManager::_ContinueButton() {
   SetPanel(complete_Panel, false);

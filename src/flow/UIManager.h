@@ -10,7 +10,7 @@
 namespace cb {
 
 class GameObject;
-class Player;
+class PlayerCharacter;
 class UIText;
 
 class UIManager : public Component, public SingleInstance<UIManager> {
@@ -33,7 +33,7 @@ class UIManager : public Component, public SingleInstance<UIManager> {
   float SaveNoticeSeconds = 8.0f;
   bool onChanged = false;
   float time = 0.0f;
-  Ref<Player> player;
+  Ref<PlayerCharacter> player;
 
  private:
   float noticeTime_ = 0.0f;  // seconds the notice has been shown outside the start panel

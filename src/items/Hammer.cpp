@@ -1,7 +1,7 @@
 #include "items/Hammer.h"
 
+#include "game/Interfaces.h"
 #include "platform/scene/TypeInfo.h"
-#include "player/Interfaces.h"
 
 namespace cb {
 

@@ -2,7 +2,7 @@
 // whoever swung it.
 #pragma once
 
-#include "items/Items.h"
+#include "game/Items.h"
 
 namespace cb {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "items/Items.h"
+#include "game/Items.h"
+#include "game/SavedProgress.h"
 #include "items/StackLayout.h"
 #include "items/TransferManager.h"
-#include "flow/SavedProgress.h"
 #include "items/UILoot.h"
 #include "platform/core/Log.h"
 #include "platform/scene/TypeInfo.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "items/ItemGrid.h"
+#include "game/ItemGrid.h"
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Transform.h"

@@ -1,7 +1,7 @@
 #include "items/ItemPref.h"
 
-#include "basketball/ThrownBalls.h"
-#include "items/Items.h"
+#include "game/Items.h"
+#include "items/ThrownBalls.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/TypeInfo.h"

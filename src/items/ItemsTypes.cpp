@@ -3,7 +3,6 @@
 #include "items/Hammer.h"
 #include "items/Inventory.h"
 #include "items/ItemPref.h"
-#include "items/Items.h"
 #include "items/Soap.h"
 #include "items/StackerHandler.h"
 #include "items/TransferManager.h"
@@ -14,7 +13,6 @@ namespace cb {
 
 // Touch each type's StaticType() here so the scene loader can find it by name.
 void RegisterItemsTypes() {
-  Items::StaticType();
   Hammer::StaticType();
   Soap::StaticType();
   ItemPref::StaticType();

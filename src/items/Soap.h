@@ -1,7 +1,7 @@
 // Soap: an item with no behaviour of its own; soap templates are of this type.
 #pragma once
 
-#include "items/Items.h"
+#include "game/Items.h"
 
 namespace cb {
 

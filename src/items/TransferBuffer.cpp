@@ -1,8 +1,8 @@
 #include "items/TransferBuffer.h"
 
-#include "items/Items.h"
+#include "game/Interfaces.h"
+#include "game/Items.h"
 #include "platform/scene/World.h"
-#include "player/Interfaces.h"
 
 namespace cb {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "items/Items.h"
+#include "game/Items.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
 #include "platform/scene/TypeInfo.h"

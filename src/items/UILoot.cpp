@@ -1,6 +1,6 @@
 #include "items/UILoot.h"
 
-#include "items/Items.h"
+#include "game/Items.h"
 #include "items/UILootItem.h"
 #include "platform/core/Statics.h"
 #include "platform/scene/TypeInfo.h"

@@ -62,10 +62,14 @@ void Player::Reflect(TypeBuilder<Player>& t) {
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 
-void Player::Awake() { ClaimInstance(); }
+void Player::Awake() {
+  SingleInstance<Player>::ClaimInstance();
+  SingleInstance<PlayerCharacter>::ClaimInstance();
+}
 
 void Player::OnDestroy() {
-  ReleaseInstance();
+  SingleInstance<Player>::ReleaseInstance();
+  SingleInstance<PlayerCharacter>::ReleaseInstance();
 }
 
 void Player::OnEnable() {
@@ -240,6 +244,8 @@ void Player::StopMoving() {
   isMoving = false;
   SetBodyKinematic(true);
 }
+
+ArrowGuider* Player::Arrow() const { return arrowGuider.Get(); }
 
 void Player::Restart() {
   if (UIManager::Instance) UIManager::Instance->HideAll();

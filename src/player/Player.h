@@ -7,12 +7,13 @@
 //   PlayerDig.cpp      hammer and digging
 #pragma once
 
+#include "game/Entitie.h"
+#include "game/Interfaces.h"
+#include "game/PlayerCharacter.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/scene/LayerMask.h"
 #include "platform/scene/SingleInstance.h"
-#include "player/Entitie.h"
-#include "player/Interfaces.h"
 #include "stations/UpgradeElement.h"
 
 namespace cb {
@@ -34,9 +35,10 @@ struct Finger;
 template <class T>
 class TypeBuilder;
 
-class Player : public Entitie, public IHammerUse, public SingleInstance<Player> {
-  CB_COMPONENT(Player, Entitie)
+class Player : public PlayerCharacter, public IHammerUse, public SingleInstance<Player> {
+  CB_COMPONENT(Player, PlayerCharacter)
  public:
+  using SingleInstance<Player>::Instance;  // PlayerCharacter::Instance is the same object
 
   static constexpr const char* AS_MovementSpeed = "MovementSpeed";
   static constexpr const char* AS_Punch = "Punch";
@@ -81,10 +83,11 @@ class Player : public Entitie, public IHammerUse, public SingleInstance<Player> 
   Vec3 AnalogeTouch() const { return maxLenght > 0.0f ? swipeChange / maxLenght : Vec3(0.0f); }
   Vec3 MoveVector() const;  // AnalogeTouch turned into the ground plane against the camera preset
 
-  void StartMoving();
-  void StopMoving();
-  void Restart();  // retry after a bust
-  void reset();    // back to the level start
+  void StartMoving() override;
+  void StopMoving() override;
+  void Restart() override;  // retry after a bust
+  void reset() override;    // back to the level start
+  ArrowGuider* Arrow() const override;
 
   // ---- collecting and paying (PlayerCollect.cpp) ----
   static constexpr int COLLECT_BUFFER_SIZE = 10;

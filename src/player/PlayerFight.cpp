@@ -7,6 +7,7 @@
 #include "flow/GameManager.h"
 #include "flow/GameSounds.h"
 #include "flow/UIManager.h"
+#include "game/AnimationEventRelay.h"
 #include "items/Inventory.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
@@ -17,7 +18,6 @@
 #include "platform/tween/TweenAnimation.h"
 #include "platform/visual/ParticleSystem.h"
 #include "platform/visual/SkinnedMeshRenderer.h"
-#include "player/AnimationEventRelay.h"
 
 namespace cb {
 

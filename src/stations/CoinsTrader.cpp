@@ -6,14 +6,14 @@
 #include "camera/CameraManager.h"
 #include "flow/GameManager.h"
 #include "flow/GameSounds.h"
-#include "flow/SavedProgress.h"
-#include "items/Items.h"
+#include "game/Items.h"
+#include "game/SavedProgress.h"
+#include "game/TriggerArea.h"
 #include "items/TransferManager.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UIText.h"
 #include "player/Player.h"
-#include "player/TriggerArea.h"
 
 namespace cb {
 

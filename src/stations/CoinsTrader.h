@@ -4,8 +4,8 @@
 // saved.
 #pragma once
 
+#include "game/Entitie.h"
 #include "platform/scene/ActionList.h"
-#include "player/Entitie.h"
 #include "stations/PaymentLoop.h"
 
 namespace cb {

@@ -1,6 +1,6 @@
 #include "stations/HideShowHandler.h"
 
-#include "flow/SavedProgress.h"
+#include "game/SavedProgress.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 

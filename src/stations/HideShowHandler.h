@@ -2,7 +2,7 @@
 // stations.
 #pragma once
 
-#include "player/Entitie.h"
+#include "game/Entitie.h"
 
 namespace cb {
 

@@ -3,8 +3,8 @@
 // per frame towards the real one. Not placed on its own: PassiveIncomeRoom and S_PassiveIncomeRoom are.
 #pragma once
 
+#include "game/Entitie.h"
 #include "platform/core/Event.h"
-#include "player/Entitie.h"
 
 namespace cb {
 

@@ -4,15 +4,15 @@
 
 #include "camera/CameraFollowTarget.h"
 #include "flow/GameManager.h"
-#include "flow/SavedProgress.h"
-#include "items/Items.h"
+#include "game/Items.h"
+#include "game/SavedProgress.h"
+#include "game/TriggerArea.h"
 #include "items/TransferManager.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UIText.h"
 #include "platform/visual/ParticleSystem.h"
 #include "player/Player.h"
-#include "player/TriggerArea.h"
 
 namespace cb {
 

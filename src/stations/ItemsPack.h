@@ -2,9 +2,9 @@
 // onto the player's back, the pack vanishes with an effect, and it stays taken after a restart.
 #pragma once
 
+#include "game/Entitie.h"
 #include "platform/core/Event.h"
 #include "platform/scene/ActionList.h"
-#include "player/Entitie.h"
 
 namespace cb {
 

@@ -6,13 +6,13 @@
 #include "camera/CameraFollowTarget.h"
 #include "flow/GameManager.h"
 #include "flow/GameSounds.h"
-#include "flow/SavedProgress.h"
-#include "items/Items.h"
+#include "game/Items.h"
+#include "game/SavedProgress.h"
+#include "game/TriggerArea.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UIText.h"
 #include "player/Player.h"
-#include "player/TriggerArea.h"
 #include "stations/HideShowHandler.h"
 
 namespace cb {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "game/Entitie.h"
 #include "platform/scene/ActionList.h"
-#include "player/Entitie.h"
 #include "stations/PaymentLoop.h"
 
 namespace cb {

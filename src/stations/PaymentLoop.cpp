@@ -1,8 +1,8 @@
 #include "stations/PaymentLoop.h"
 
+#include "game/TriggerArea.h"
 #include "platform/scene/World.h"
 #include "player/Player.h"
-#include "player/TriggerArea.h"
 
 namespace cb {
 

@@ -4,12 +4,12 @@
 
 #include "flow/GameManager.h"
 #include "flow/GameSounds.h"
-#include "items/Items.h"
+#include "game/Items.h"
+#include "game/TriggerArea.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UIText.h"
 #include "player/Player.h"
-#include "player/TriggerArea.h"
 
 namespace cb {
 

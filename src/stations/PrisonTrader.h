@@ -3,8 +3,8 @@
 // player stays and can pay the whole price; it never takes part of one. Nothing is saved.
 #pragma once
 
+#include "game/Entitie.h"
 #include "platform/scene/ActionList.h"
-#include "player/Entitie.h"
 #include "stations/PaymentLoop.h"
 
 namespace cb {

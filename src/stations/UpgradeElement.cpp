@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/SavedProgress.h"
+#include "game/SavedProgress.h"
 #include "stations/UpgradeManager.h"
 
 namespace cb {

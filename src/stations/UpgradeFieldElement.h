@@ -4,9 +4,9 @@
 // Nothing of a cycle is saved: after a restart the current level's full price is asked again.
 #pragma once
 
+#include "game/Entitie.h"
 #include "platform/core/Event.h"
 #include "platform/scene/ActionList.h"
-#include "player/Entitie.h"
 #include "stations/PaymentLoop.h"
 
 namespace cb {

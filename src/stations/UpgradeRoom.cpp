@@ -1,9 +1,9 @@
 #include "stations/UpgradeRoom.h"
 
+#include "game/TriggerArea.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/tween/TweenAnimation.h"
-#include "player/TriggerArea.h"
 #include "stations/UpgradeManager.h"
 
 namespace cb {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string>
 
-#include "flow/SavedProgress.h"
+#include "game/SavedProgress.h"
 #include "platform/core/Log.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "basketball/YardFixture.h"
-#include "flow/SavedProgress.h"
+#include "game/SavedProgress.h"
 
 namespace cb {
 namespace {

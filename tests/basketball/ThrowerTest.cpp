@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "basketball/YardFixture.h"
+#include "game/AnimationEventRelay.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
-#include "player/AnimationEventRelay.h"
 
 namespace cb {
 namespace {

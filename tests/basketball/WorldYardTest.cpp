@@ -3,22 +3,22 @@
 // his thrower's stack) while both throwers, the ball boy and the physics run as they would in the game.
 #include <gtest/gtest.h>
 
+#include "app/GameTypes.h"
 #include "basketball/Basket.h"
 #include "basketball/BasketCollector.h"
 #include "basketball/BasketCollectorEnemey.h"
 #include "basketball/BasketThrower.h"
-#include "basketball/ThrownBalls.h"
-#include "app/GameTypes.h"
+#include "game/Items.h"
+#include "game/TriggerArea.h"
 #include "items/Inventory.h"
 #include "items/ItemPref.h"
-#include "items/Items.h"
 #include "items/StackerHandler.h"
+#include "items/ThrownBalls.h"
 #include "platform/data/Diagnostics.h"
 #include "platform/data/SceneManager.h"
 #include "platform/scene/World.h"
 #include "platform/store/MemoryStore.h"
 #include "player/Player.h"
-#include "player/TriggerArea.h"
 
 namespace cb {
 namespace {

@@ -7,23 +7,23 @@
 
 #include "basketball/Basket.h"
 #include "basketball/BasketCollector.h"
-#include "basketball/BasketEnemey.h"
 #include "basketball/BasketCollectorEnemey.h"
+#include "basketball/BasketEnemey.h"
 #include "basketball/BasketGoal.h"
 #include "basketball/BasketManager.h"
 #include "basketball/BasketThrower.h"
+#include "characters/AIGlobaleManager.h"
+#include "characters/AIWalkebelPoint.h"
+#include "game/TriggerArea.h"
 #include "items/ItemPref.h"
 #include "items/ItemsFixture.h"
 #include "items/StackerHandler.h"
-#include "characters/AIGlobaleManager.h"
-#include "characters/AIWalkebelPoint.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/ui/UIText.h"
-#include "player/TriggerArea.h"
 
 namespace cb::test {
 

@@ -9,6 +9,7 @@
 #include "characters/AIEntitie.h"
 #include "characters/AIGlobaleManager.h"
 #include "characters/AIWalkebelPoint.h"
+#include "game/AnimationEventRelay.h"
 #include "items/ItemPref.h"
 #include "items/ItemsFixture.h"
 #include "platform/anim/Animator.h"
@@ -18,7 +19,6 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/World.h"
-#include "player/AnimationEventRelay.h"
 
 namespace cb::test {
 

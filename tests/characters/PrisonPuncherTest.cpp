@@ -6,8 +6,8 @@
 #include "characters/CharactersFixture.h"
 #include "characters/PrisonPuncher.h"
 #include "characters/PrisonsP.h"
+#include "game/TriggerArea.h"
 #include "platform/ui/UIText.h"
-#include "player/TriggerArea.h"
 
 namespace cb {
 namespace {

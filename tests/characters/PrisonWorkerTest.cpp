@@ -4,13 +4,13 @@
 
 #include "characters/AIGlobaleManager.h"
 #include "characters/PrisonWorker.h"
+#include "game/TriggerArea.h"
 #include "items/Hammer.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSurface.h"
-#include "player/TriggerArea.h"
 #include "walls/WallsFixture.h"
 
 namespace cb {

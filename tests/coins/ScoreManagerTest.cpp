@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "coins/ScoreManager.h"
+#include "game/Interfaces.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIText.h"
-#include "player/Interfaces.h"
 
 namespace cb {
 namespace {

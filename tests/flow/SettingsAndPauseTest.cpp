@@ -13,11 +13,11 @@
 #include "flow/PauseMenu.h"
 #include "flow/SettingsPanel.h"
 #include "flow/WelcomeBack.h"
+#include "game/TriggerArea.h"
 #include "items/ItemsFixture.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/DataTestSupport.h"
 #include "platform/scene/GameObject.h"
-#include "player/TriggerArea.h"
 #include "stations/LockStateHandler.h"
 
 namespace cb {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "game/Entitie.h"
+#include "game/Items.h"
 #include "items/Inventory.h"
-#include "items/Items.h"
 #include "items/TransferManager.h"
 #include "platform/scene/TypeInfo.h"
-#include "platform/store/MemoryStore.h"
 #include "platform/scene/World.h"
-#include "player/Entitie.h"
+#include "platform/store/MemoryStore.h"
 #include "player/Player.h"
 
 namespace cb::test {

@@ -225,6 +225,19 @@ TEST(Player, ATouchThatStartsOnAButtonNeverSteers) {
   EXPECT_LT(glm::length(s.player->transform().position()), 1e-4f);
 }
 
+// The flow and the camera know the character only as PlayerCharacter: it must be the same object as
+// Player::Instance for as long as that one lives, and neither may dangle once it is gone.
+TEST(Player, IsThePlayerCharacterTheFlowAndCameraReachUntilItIsDestroyed) {
+  Stage s;
+  EXPECT_EQ(PlayerCharacter::Instance, static_cast<PlayerCharacter*>(s.player));
+  s.manager->OnGame();
+  EXPECT_TRUE(s.player->isMoving) << "the game's start reaches the character";
+
+  s.world.DestroyImmediate(s.player->gameObject());
+  EXPECT_EQ(Player::Instance, nullptr);
+  EXPECT_EQ(PlayerCharacter::Instance, nullptr);
+}
+
 TEST(Player, RestartAfterABustStartsAgainAtTheRespawnPoint) {
   Stage s(/*withBody=*/true);
   GameObject& spawn = s.world.CreateObject("Spawn");

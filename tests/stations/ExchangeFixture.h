@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "game/TriggerArea.h"
 #include "items/ItemsFixture.h"
 #include "platform/store/Store.h"
-#include "player/TriggerArea.h"
 #include "stations/HideShowHandler.h"
 #include "stations/LockStateHandler.h"
 

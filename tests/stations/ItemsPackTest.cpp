@@ -2,9 +2,9 @@
 // stays taken after a restart when it is saved.
 #include <gtest/gtest.h>
 
+#include "game/TriggerArea.h"
 #include "items/ItemsFixture.h"
 #include "platform/ui/UIText.h"
-#include "player/TriggerArea.h"
 #include "stations/ItemsPack.h"
 #include "support/Probe.h"
 

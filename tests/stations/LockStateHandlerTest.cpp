@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "camera/CameraFollowTarget.h"
+#include "game/TriggerArea.h"
 #include "items/ItemsFixture.h"
 #include "platform/scene/TypeInfo.h"
-#include "player/TriggerArea.h"
 #include "stations/HideShowHandler.h"
 #include "stations/LockStateHandler.h"
 #include "support/Probe.h"

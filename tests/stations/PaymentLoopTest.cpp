@@ -2,8 +2,8 @@
 // would drive it: zone following, the timer, refusals, and the landing callback.
 #include <gtest/gtest.h>
 
+#include "game/TriggerArea.h"
 #include "items/ItemsFixture.h"
-#include "player/TriggerArea.h"
 #include "stations/PaymentLoop.h"
 
 namespace cb {

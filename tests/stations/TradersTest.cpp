@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "coins/CoinsManager.h"
+#include "game/TriggerArea.h"
 #include "items/ItemsFixture.h"
 #include "platform/ui/UIText.h"
-#include "player/TriggerArea.h"
 #include "stations/CoinsTrader.h"
 #include "stations/SoapTrader.h"
 

@@ -2,10 +2,10 @@
 // loading pass and its one notification per frame, and the level pips.
 #include <gtest/gtest.h>
 
+#include "game/TriggerArea.h"
 #include "items/ItemsFixture.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIText.h"
-#include "player/TriggerArea.h"
 #include "stations/ProgressBarPropUI.h"
 #include "stations/ProgressBarsHandlersUI.h"
 #include "stations/UpgradeElementUI.h"

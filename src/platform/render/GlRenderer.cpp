@@ -1,8 +1,12 @@
 #include "platform/render/GlRenderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL2: OpenGL ES 3.0
+#else
 #define GL_GLEXT_PROTOTYPES 1  // Mesa's libGL exports the 3.3 core entry points directly
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -15,8 +19,23 @@
 namespace cb::render {
 namespace {
 
-const char* MESH_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+// The shaders are written once for both GLSL 3.30 core (desktop) and GLSL ES 3.00 (WebGL2, phones),
+// which also needs default precisions.
+// The scene's own picture. Resolving a multisampled picture into the window needs the window's own
+// format: a WebGL canvas without alpha is RGB8.
+#ifdef __EMSCRIPTEN__
+constexpr GLenum SCENE_COLOR_FORMAT = GL_RGB8;
+#else
+constexpr GLenum SCENE_COLOR_FORMAT = GL_RGBA8;
+#endif
+
+#ifdef __EMSCRIPTEN__
+#define CB_GLSL_HEADER "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+#else
+#define CB_GLSL_HEADER "#version 330 core\n"
+#endif
+
+const char* MESH_VS = CB_GLSL_HEADER R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iM0;
 layout(location = 3) in vec4 iM1;
@@ -39,8 +58,7 @@ void main() {
 
 // Wrapped diffuse from one directional light, a sky/ground ambient, a faint rim so shapes separate
 // from the floor, and a little distance haze toward the sky colour.
-const char* MESH_FS = R"(#version 330 core
-in vec3 vNormal;
+const char* MESH_FS = CB_GLSL_HEADER R"(in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 uniform vec3 uToLight;
@@ -64,8 +82,7 @@ void main() {
 }
 )";
 
-const char* SHADOW_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* SHADOW_VS = CB_GLSL_HEADER R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aLocal;  // xy: -1..1 across the blob, z: strength
 uniform mat4 uViewProj;
 out vec3 vLocal;
@@ -75,8 +92,7 @@ void main() {
 }
 )";
 
-const char* SHADOW_FS = R"(#version 330 core
-in vec3 vLocal;
+const char* SHADOW_FS = CB_GLSL_HEADER R"(in vec3 vLocal;
 out vec4 oColor;
 void main() {
   float r = length(vLocal.xy);
@@ -85,8 +101,7 @@ void main() {
 }
 )";
 
-const char* OVERLAY_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* OVERLAY_VS = CB_GLSL_HEADER R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aShape;  // half width, half height, radius, fill
 layout(location = 3) in float aMode;
@@ -105,8 +120,7 @@ void main() {
 }
 )";
 
-const char* OVERLAY_FS = R"(#version 330 core
-in vec2 vUv;
+const char* OVERLAY_FS = CB_GLSL_HEADER R"(in vec2 vUv;
 in vec4 vShape;
 flat in int vMode;
 in vec4 vColor;
@@ -251,7 +265,7 @@ struct GlRenderer::Gl {
       glGenRenderbuffers(1, &sceneDepth);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, SCENE_COLOR_FORMAT, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
@@ -395,7 +409,11 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, scaled ? gl.sceneFbo : 0);
   glViewport(0, 0, sceneW, sceneH);
   glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
+#ifdef __EMSCRIPTEN__
+  glClearDepthf(1.0f);
+#else
   glClearDepth(1.0);
+#endif
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const Mat4 viewProj = list.projection * list.view;
 

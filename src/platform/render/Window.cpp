@@ -1,6 +1,9 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +37,15 @@ Window::Window() = default;
 Window::~Window() = default;
 
 bool Window::DisplayAvailable(std::string& why) {
+#ifdef __EMSCRIPTEN__
+  // A page has its canvas; node (the web build's tests) has nothing to draw in.
+  if (emscripten_run_script_int("typeof document !== 'undefined'") == 0) {
+    why = "not in a web page";
+    return false;
+  }
+  why.clear();
+  return true;
+#else
   // Asked for a driver by name: trust it (SDL_VIDEODRIVER=offscreen draws without a screen).
   const char* forced = std::getenv("SDL_VIDEODRIVER");
   const bool named = forced && *forced;
@@ -59,6 +71,7 @@ bool Window::DisplayAvailable(std::string& why) {
     g_videoStarted = true;
   }
   return ok;
+#endif
 }
 
 bool Window::Open(const WindowConfig& config, std::string& error) {
@@ -70,9 +83,16 @@ bool Window::Open(const WindowConfig& config, std::string& error) {
     error = std::string("cannot start video: ") + SDL_GetError();
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // WebGL2, which is OpenGL ES 3.0. The canvas follows the page's size (the page sets it in CSS).
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, config.multisample ? 1 : 0);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -26,7 +27,8 @@ class TempData {
   TempData() {
     static std::atomic<int> counter{0};
     root_ = (std::filesystem::temp_directory_path() /
-             ("cb_data_" + std::to_string(::getpid()) + "_" + std::to_string(counter++)))
+             ("cb_data_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()) + "_" +
+              std::to_string(counter++)))
                 .string();
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>  // reads the lines back as JSON
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ std::vector<nlohmann::json> ReadLines(const fs::path& file) {
 }
 
 TEST(FileAnalytics, AppendsOneJsonLinePerEventWithTheClockTime) {
-  const fs::path file = fs::temp_directory_path() / ("cellblock-analytics-" + std::to_string(getpid()) + ".jsonl");
+  const fs::path file = fs::temp_directory_path() / ("cellblock-analytics-" + std::to_string(getpid()) + "-" +
+                                                     std::to_string(std::random_device{}()) + ".jsonl");
   fs::remove(file);
   double now = 0.0;
   {

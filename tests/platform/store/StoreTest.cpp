@@ -289,6 +289,9 @@ std::string TextValue(std::int32_t i) {
 }
 
 TEST(Store, SqliteKeepsEveryEndedFrameWhenTheGameIsKilled) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a WebAssembly program cannot fork a game to kill";
+#endif
   TempFolder dir;
   const std::string file = dir.File("save.db");
   int pipeFds[2];
@@ -382,6 +385,9 @@ TEST(Store, SqliteWritesOfAFrameReachTheFileTogetherWhenTheFrameEnds) {
 }
 
 TEST(Store, ASecondCopyOfTheGameIsRefusedTheSave) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "WebAssembly has no file locks: in a browser the page holds its save alone";
+#endif
   TempFolder dir;
   const std::string file = dir.File("save.db");
   auto first = OpenSqlite(file);

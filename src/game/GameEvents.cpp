@@ -1,0 +1,7 @@
+#include "game/GameEvents.h"
+
+namespace cb {
+
+Event<> GameEvents::OnGameReset;
+
+}  // namespace cb

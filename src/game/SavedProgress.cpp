@@ -1,0 +1,46 @@
+#include "game/SavedProgress.h"
+
+#include "platform/store/Store.h"
+
+namespace cb {
+
+bool ReadStoredBool(const Store& store, const std::string& key, bool defaultValue) {
+  if (!store.HasKey(key)) return defaultValue;
+  return store.GetInt(key, 0) == 1;  // a text or any other number reads as false
+}
+
+void WriteStoredBool(Store& store, const std::string& key, bool value) { store.SetInt(key, value ? 1 : 0); }
+
+std::string SavedProgress::Key(std::string_view prefix, std::int32_t id) {
+  std::string key(prefix);
+  key += std::to_string(id);
+  return key;
+}
+
+bool SavedProgress::Has(std::string_view prefix) const { return active_ && store_->HasKey(Key(prefix)); }
+
+std::int32_t SavedProgress::GetInt(std::string_view prefix, std::int32_t defaultValue) const {
+  return active_ ? store_->GetInt(Key(prefix), defaultValue) : defaultValue;
+}
+
+bool SavedProgress::GetBool(std::string_view prefix, bool defaultValue) const {
+  return active_ ? ReadStoredBool(*store_, Key(prefix), defaultValue) : defaultValue;
+}
+
+std::string SavedProgress::GetString(std::string_view prefix) const {
+  return active_ ? store_->GetString(Key(prefix), "") : std::string();
+}
+
+void SavedProgress::SetInt(std::string_view prefix, std::int32_t value) {
+  if (active_) store_->SetInt(Key(prefix), value);
+}
+
+void SavedProgress::SetBool(std::string_view prefix, bool value) {
+  if (active_) WriteStoredBool(*store_, Key(prefix), value);
+}
+
+void SavedProgress::SetString(std::string_view prefix, const std::string& value) {
+  if (active_) store_->SetString(Key(prefix), value);
+}
+
+}  // namespace cb
