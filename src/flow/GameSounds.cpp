@@ -9,9 +9,9 @@
 namespace cb::sounds {
 namespace {
 
-ToneSpec Tone(Wave wave, float hz, float hzEnd, float duration, float decay, float volume, float delay = 0.0f,
+ToneRecipe Tone(Wave wave, float hz, float hzEnd, float duration, float decay, float volume, float delay = 0.0f,
               float overtone = 0.0f, float noise = 0.0f, float attack = 0.004f) {
-  ToneSpec t;
+  ToneRecipe t;
   t.wave = wave;
   t.frequency = hz;
   t.frequencyEnd = hzEnd;
@@ -25,8 +25,8 @@ ToneSpec Tone(Wave wave, float hz, float hzEnd, float duration, float decay, flo
   return t;
 }
 
-SoundSpec Effect(std::initializer_list<ToneSpec> tones, int maxVoices, float minGap, float spread, float volume) {
-  SoundSpec s;
+SoundRecipe Effect(std::initializer_list<ToneRecipe> tones, int maxVoices, float minGap, float spread, float volume) {
+  SoundRecipe s;
   s.tones = tones;
   s.maxVoices = maxVoices;
   s.minGap = minGap;
@@ -36,7 +36,7 @@ SoundSpec Effect(std::initializer_list<ToneSpec> tones, int maxVoices, float min
 }
 
 // The effects, in the order of Sfx. Short, soft-edged and pitched around the music's keys.
-SoundSpec Spec(Sfx sfx) {
+SoundRecipe Recipe(Sfx sfx) {
   using W = Wave;
   switch (sfx) {
     case Sfx::Pickup:  // a soft wooden "tock" rising a little
@@ -93,11 +93,11 @@ SoundSpec Spec(Sfx sfx) {
 
 struct Track {
   const char* name;
-  MusicSpec spec;
+  MusicRecipe recipe;
 };
 
-MusicSpec Music(float tempo, int root, bool minor, std::vector<int> chords, std::uint32_t seed, int arpPerBeat) {
-  MusicSpec m;
+MusicRecipe Music(float tempo, int root, bool minor, std::vector<int> chords, std::uint32_t seed, int arpPerBeat) {
+  MusicRecipe m;
   m.tempo = tempo;
   m.root = root;
   m.minor = minor;
@@ -142,8 +142,8 @@ const char* Name(Sfx sfx) {
 
 void Define(AudioSystem& audio) {
   if (audio.FindSound(Name(Sfx::Pickup)) >= 0) return;
-  for (int i = 0; i < SFX_COUNT; ++i) audio.DefineSound(Name(static_cast<Sfx>(i)), Spec(static_cast<Sfx>(i)));
-  for (int i = 0; i < TRACK_COUNT; ++i) audio.DefineMusic(TrackAt(i).name, TrackAt(i).spec);
+  for (int i = 0; i < SFX_COUNT; ++i) audio.DefineSound(Name(static_cast<Sfx>(i)), Recipe(static_cast<Sfx>(i)));
+  for (int i = 0; i < TRACK_COUNT; ++i) audio.DefineMusic(TrackAt(i).name, TrackAt(i).recipe);
 }
 
 void Play(World& world, Sfx sfx, float volume) {

@@ -14,22 +14,22 @@ AudioSystem::AudioSystem(World& world) : System(world) {
 
 double AudioSystem::Now() const { return world().time().unscaledTime; }
 
-int AudioSystem::DefineSound(std::string_view name, const SoundSpec& spec) {
+int AudioSystem::DefineSound(std::string_view name, const SoundRecipe& recipe) {
   int id = FindSound(name);
   if (id < 0) {
     id = static_cast<int>(sounds_.size());
-    sounds_.push_back(Sound{std::string(name), spec});
+    sounds_.push_back(Sound{std::string(name), recipe});
   }
   Sound& s = sounds_[static_cast<std::size_t>(id)];
-  s.spec = spec;
-  s.spec.maxVoices = std::clamp(spec.maxVoices, 1, MAX_VOICES);
+  s.recipe = recipe;
+  s.recipe.maxVoices = std::clamp(recipe.maxVoices, 1, MAX_VOICES);
   // Busy for as long as the lowest variant rings.
-  s.length = synth::Length(spec) / std::max(0.1f, synth::VariantPitch(spec, 0));
+  s.length = synth::Length(recipe) / std::max(0.1f, synth::VariantPitch(recipe, 0));
   AudioOutput& out = world().audio();
   if (out.wantsSamples()) {
     std::vector<std::int16_t> samples;
     for (int v = 0; v < synth::VARIANTS; ++v) {
-      synth::RenderSound(s.spec, synth::VariantPitch(s.spec, v), AudioOutput::SAMPLE_RATE, samples);
+      synth::RenderSound(s.recipe, synth::VariantPitch(s.recipe, v), AudioOutput::SAMPLE_RATE, samples);
       out.LoadSound(id, v, samples);
     }
   }
@@ -47,7 +47,7 @@ int AudioSystem::ActiveVoices(int sound) const {
   const Sound& s = sounds_[static_cast<std::size_t>(sound)];
   const double now = Now();
   int n = 0;
-  for (int i = 0; i < s.spec.maxVoices; ++i) n += s.voiceEnds[static_cast<std::size_t>(i)] > now ? 1 : 0;
+  for (int i = 0; i < s.recipe.maxVoices; ++i) n += s.voiceEnds[static_cast<std::size_t>(i)] > now ? 1 : 0;
   return n;
 }
 
@@ -55,9 +55,9 @@ bool AudioSystem::Play(int sound, float volume) {
   if (!soundOn_ || sound < 0 || sound >= static_cast<int>(sounds_.size())) return false;
   Sound& s = sounds_[static_cast<std::size_t>(sound)];
   const double now = Now();
-  if (now - s.lastStart < s.spec.minGap) return false;
+  if (now - s.lastStart < s.recipe.minGap) return false;
   double* free = nullptr;
-  for (int i = 0; i < s.spec.maxVoices && !free; ++i)
+  for (int i = 0; i < s.recipe.maxVoices && !free; ++i)
     if (s.voiceEnds[static_cast<std::size_t>(i)] <= now) free = &s.voiceEnds[static_cast<std::size_t>(i)];
   if (!free) return false;
   *free = now + s.length;
@@ -67,13 +67,13 @@ bool AudioSystem::Play(int sound, float volume) {
   return true;
 }
 
-int AudioSystem::DefineMusic(std::string_view name, const MusicSpec& spec) {
+int AudioSystem::DefineMusic(std::string_view name, const MusicRecipe& recipe) {
   int id = FindMusic(name);
   if (id < 0) {
     id = static_cast<int>(tracks_.size());
-    tracks_.push_back(Track{std::string(name), spec});
+    tracks_.push_back(Track{std::string(name), recipe});
   }
-  tracks_[static_cast<std::size_t>(id)].spec = spec;
+  tracks_[static_cast<std::size_t>(id)].recipe = recipe;
   tracks_[static_cast<std::size_t>(id)].loaded = false;
   return id;
 }
@@ -94,7 +94,7 @@ void AudioSystem::PlayMusic(int track) {
   Track& t = tracks_[static_cast<std::size_t>(track)];
   if (out.wantsSamples() && !t.loaded) {
     std::vector<std::int16_t> samples;
-    synth::RenderMusic(t.spec, AudioOutput::SAMPLE_RATE, samples);
+    synth::RenderMusic(t.recipe, AudioOutput::SAMPLE_RATE, samples);
     out.LoadMusic(track, samples);
     t.loaded = true;
   }

@@ -24,7 +24,7 @@ class AudioSystem final : public System {
   int Order() const override { return 950; }
 
   // Defines (or redefines) an effect; returns its id. Rendered at once when the output wants samples.
-  int DefineSound(std::string_view name, const SoundSpec& spec);
+  int DefineSound(std::string_view name, const SoundRecipe& recipe);
   int FindSound(std::string_view name) const;  // -1 when unknown
   // Plays an effect at `volume` times its own level. False when nothing started: sound off, an
   // unknown id, every voice busy or the last start too recent.
@@ -32,7 +32,7 @@ class AudioSystem final : public System {
   bool Play(std::string_view name, float volume = 1.0f) { return Play(FindSound(name), volume); }
   int ActiveVoices(int sound) const;  // copies of the effect sounding now
 
-  int DefineMusic(std::string_view name, const MusicSpec& spec);
+  int DefineMusic(std::string_view name, const MusicRecipe& recipe);
   int FindMusic(std::string_view name) const;
   // Starts the loop (rendered on first use); the one already playing carries on. Remembered while
   // music is off, and heard once it is switched on.
@@ -48,14 +48,14 @@ class AudioSystem final : public System {
  private:
   struct Sound {
     std::string name;
-    SoundSpec spec;
+    SoundRecipe recipe;
     float length = 0.0f;  // seconds at the lowest pitch: a voice is busy this long
     std::array<double, MAX_VOICES> voiceEnds{};
     double lastStart = -1e9;
   };
   struct Track {
     std::string name;
-    MusicSpec spec;
+    MusicRecipe recipe;
     bool loaded = false;
   };
   double Now() const;

@@ -30,7 +30,7 @@ float Oscillator(Wave wave, float phase, Noise& noise) {  // phase in cycles, 0.
 
 // Adds one tone into `mix` (floats), starting `offset` samples in; samples past the end wrap to the
 // start when `wrap` (music loops), else are dropped.
-void AddTone(const ToneSpec& t, float pitch, int rate, std::size_t offset, std::vector<float>& mix, bool wrap,
+void AddTone(const ToneRecipe& t, float pitch, int rate, std::size_t offset, std::vector<float>& mix, bool wrap,
              std::uint32_t seed) {
   const std::size_t n = static_cast<std::size_t>(std::max(0.0f, t.duration) * static_cast<float>(rate));
   const float f0 = t.frequency * pitch;
@@ -85,80 +85,80 @@ float MidiHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f
 
 }  // namespace
 
-float Length(const SoundSpec& spec) {
+float Length(const SoundRecipe& recipe) {
   float end = 0.0f;
-  for (const ToneSpec& t : spec.tones) end = std::max(end, std::max(0.0f, t.delay) + std::max(0.0f, t.duration));
+  for (const ToneRecipe& t : recipe.tones) end = std::max(end, std::max(0.0f, t.delay) + std::max(0.0f, t.duration));
   return end;
 }
 
-float VariantPitch(const SoundSpec& spec, int i) {
+float VariantPitch(const SoundRecipe& recipe, int i) {
   if (VARIANTS < 2) return 1.0f;
   const float u = static_cast<float>(std::clamp(i, 0, VARIANTS - 1)) / static_cast<float>(VARIANTS - 1);
-  return 1.0f + spec.pitchSpread * (2.0f * u - 1.0f);
+  return 1.0f + recipe.pitchSpread * (2.0f * u - 1.0f);
 }
 
-void RenderSound(const SoundSpec& spec, float pitch, int rate, std::vector<std::int16_t>& out) {
+void RenderSound(const SoundRecipe& recipe, float pitch, int rate, std::vector<std::int16_t>& out) {
   // A lower pitch plays longer, as a slowed recording would.
-  const float length = Length(spec) / std::max(0.1f, pitch);
+  const float length = Length(recipe) / std::max(0.1f, pitch);
   std::vector<float> mix(static_cast<std::size_t>(length * static_cast<float>(rate)) + 1, 0.0f);
   std::uint32_t seed = 12345u;
-  for (const ToneSpec& t : spec.tones) {
-    ToneSpec scaled = t;
+  for (const ToneRecipe& t : recipe.tones) {
+    ToneRecipe scaled = t;
     scaled.duration = t.duration / std::max(0.1f, pitch);
     const auto offset = static_cast<std::size_t>(std::max(0.0f, t.delay) / std::max(0.1f, pitch) * static_cast<float>(rate));
     AddTone(scaled, pitch, rate, offset, mix, false, seed);
     seed = seed * 7919u + 17u;
   }
-  ToSamples(mix, spec.volume, out);
+  ToSamples(mix, recipe.volume, out);
 }
 
-float MusicLength(const MusicSpec& spec) {
-  const float beat = 60.0f / std::max(20.0f, spec.tempo);
-  return beat * static_cast<float>(std::max(1, spec.beatsPerBar)) * static_cast<float>(std::max<std::size_t>(1, spec.chords.size()));
+float MusicLength(const MusicRecipe& recipe) {
+  const float beat = 60.0f / std::max(20.0f, recipe.tempo);
+  return beat * static_cast<float>(std::max(1, recipe.beatsPerBar)) * static_cast<float>(std::max<std::size_t>(1, recipe.chords.size()));
 }
 
-void RenderMusic(const MusicSpec& spec, int rate, std::vector<std::int16_t>& out) {
+void RenderMusic(const MusicRecipe& recipe, int rate, std::vector<std::int16_t>& out) {
   static constexpr int MAJOR[7] = {0, 2, 4, 5, 7, 9, 11};
   static constexpr int MINOR[7] = {0, 2, 3, 5, 7, 8, 10};
-  const int* scale = spec.minor ? MINOR : MAJOR;
-  const float beat = 60.0f / std::max(20.0f, spec.tempo);
-  const int beats = std::max(1, spec.beatsPerBar);
+  const int* scale = recipe.minor ? MINOR : MAJOR;
+  const float beat = 60.0f / std::max(20.0f, recipe.tempo);
+  const int beats = std::max(1, recipe.beatsPerBar);
   const float bar = beat * static_cast<float>(beats);
-  std::vector<float> mix(static_cast<std::size_t>(MusicLength(spec) * static_cast<float>(rate)), 0.0f);
+  std::vector<float> mix(static_cast<std::size_t>(MusicLength(recipe) * static_cast<float>(rate)), 0.0f);
   if (mix.empty()) return out.clear();
   auto note = [&](int degree, int octave) {  // a scale degree as a MIDI note
     const int d = ((degree % 7) + 7) % 7;
-    return static_cast<float>(spec.root + scale[d] + 12 * (octave + (degree - d) / 7));
+    return static_cast<float>(recipe.root + scale[d] + 12 * (octave + (degree - d) / 7));
   };
-  Noise pick{spec.seed * 2654435761u + 1u};
+  Noise pick{recipe.seed * 2654435761u + 1u};
   std::uint32_t toneSeed = 99u;
-  for (std::size_t b = 0; b < spec.chords.size(); ++b) {
-    const int deg = spec.chords[b];
+  for (std::size_t b = 0; b < recipe.chords.size(); ++b) {
+    const int deg = recipe.chords[b];
     const auto barStart = static_cast<std::size_t>(static_cast<float>(b) * bar * static_cast<float>(rate));
     // The pad: the chord's three tones, slow in and slow out, overlapping the next bar (wrapping
     // into the first at the loop's end).
     for (int k = 0; k < 3; ++k) {
-      ToneSpec pad;
+      ToneRecipe pad;
       pad.wave = Wave::Triangle;
       pad.frequency = MidiHz(note(deg + 2 * k, 0));
       pad.duration = bar * 1.25f;
       pad.attack = bar * 0.35f;
       pad.decay = 1.1f / bar;
-      pad.volume = spec.padLevel;
+      pad.volume = recipe.padLevel;
       AddTone(pad, 1.0f, rate, barStart, mix, true, toneSeed++);
     }
-    ToneSpec bass;
+    ToneRecipe bass;
     bass.wave = Wave::Sine;
     bass.frequency = MidiHz(note(deg, -1));
     bass.duration = bar * 0.9f;
     bass.attack = 0.02f;
     bass.decay = 1.6f;
     bass.overtone = 0.25f;
-    bass.volume = spec.bassLevel;
+    bass.volume = recipe.bassLevel;
     AddTone(bass, 1.0f, rate, barStart, mix, true, toneSeed++);
-    const int steps = beats * std::max(0, spec.arpPerBeat);
+    const int steps = beats * std::max(0, recipe.arpPerBeat);
     for (int s = 0; s < steps; ++s) {
-      ToneSpec arp;
+      ToneRecipe arp;
       arp.wave = Wave::Sine;
       const int tone = static_cast<int>((pick.Next() + 1.0f) * 2.0f) % 4;  // root, third, fifth or octave
       arp.frequency = MidiHz(note(deg + (tone == 3 ? 7 : 2 * tone), 1));
@@ -166,13 +166,13 @@ void RenderMusic(const MusicSpec& spec, int rate, std::vector<std::int16_t>& out
       arp.attack = 0.01f;
       arp.decay = 4.0f;
       arp.overtone = 0.15f;
-      arp.volume = spec.arpLevel * (s % spec.arpPerBeat == 0 ? 1.0f : 0.7f);
+      arp.volume = recipe.arpLevel * (s % recipe.arpPerBeat == 0 ? 1.0f : 0.7f);
       const auto at = barStart + static_cast<std::size_t>(static_cast<float>(s) * beat /
-                                                          static_cast<float>(spec.arpPerBeat) * static_cast<float>(rate));
+                                                          static_cast<float>(recipe.arpPerBeat) * static_cast<float>(rate));
       AddTone(arp, 1.0f, rate, at, mix, true, toneSeed++);
     }
   }
-  ToSamples(mix, spec.volume, out);
+  ToSamples(mix, recipe.volume, out);
 }
 
 float Rms(const std::vector<std::int16_t>& samples, std::size_t begin, std::size_t end) {

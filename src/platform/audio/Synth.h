@@ -11,7 +11,7 @@ namespace cb {
 enum class Wave { Sine, Triangle, Square, Saw, Noise };
 
 // One enveloped tone of an effect.
-struct ToneSpec {
+struct ToneRecipe {
   Wave wave = Wave::Sine;
   float frequency = 440.0f;     // Hz at the start
   float frequencyEnd = 0.0f;    // Hz at the end (a glide); 0: the start frequency throughout
@@ -25,8 +25,8 @@ struct ToneSpec {
 };
 
 // An effect: its tones and how it is played.
-struct SoundSpec {
-  std::vector<ToneSpec> tones;
+struct SoundRecipe {
+  std::vector<ToneRecipe> tones;
   int maxVoices = 3;           // at most this many copies sound at once; further starts are dropped
   float minGap = 0.04f;        // seconds between two starts of this effect
   float pitchSpread = 0.05f;   // each start picks a pitch within 1 ± this
@@ -34,7 +34,7 @@ struct SoundSpec {
 };
 
 // A calm music loop: one chord per bar, `bars` long, looping seamlessly.
-struct MusicSpec {
+struct MusicRecipe {
   float tempo = 76.0f;          // beats per minute
   int beatsPerBar = 4;
   int root = 57;                // MIDI note of the key's root (57 = A3)
@@ -52,14 +52,14 @@ namespace synth {
 
 constexpr int VARIANTS = 5;  // pitch variants rendered for each effect
 
-float Length(const SoundSpec& spec);  // seconds until the last tone ends
+float Length(const SoundRecipe& recipe);  // seconds until the last tone ends
 // The pitch factor of variant `i` of VARIANTS, spread evenly over 1 ± spread.
-float VariantPitch(const SoundSpec& spec, int i);
+float VariantPitch(const SoundRecipe& recipe, int i);
 // Renders the effect at `pitch` times its frequencies: mono 16-bit samples at `rate`.
-void RenderSound(const SoundSpec& spec, float pitch, int rate, std::vector<std::int16_t>& out);
+void RenderSound(const SoundRecipe& recipe, float pitch, int rate, std::vector<std::int16_t>& out);
 // Renders one pass of the loop; played end to start it has no seam.
-void RenderMusic(const MusicSpec& spec, int rate, std::vector<std::int16_t>& out);
-float MusicLength(const MusicSpec& spec);  // seconds of one pass
+void RenderMusic(const MusicRecipe& recipe, int rate, std::vector<std::int16_t>& out);
+float MusicLength(const MusicRecipe& recipe);  // seconds of one pass
 
 // Loudness measure used by tests and checks: root mean square of samples [begin, end), 0..1.
 float Rms(const std::vector<std::int16_t>& samples, std::size_t begin, std::size_t end);

@@ -11,9 +11,9 @@
 namespace cb {
 namespace {
 
-SoundSpec Blip(int voices, float gap, float length = 0.2f) {
-  SoundSpec s;
-  ToneSpec t;
+SoundRecipe Blip(int voices, float gap, float length = 0.2f) {
+  SoundRecipe s;
+  ToneRecipe t;
   t.frequency = 660.0f;
   t.duration = length;
   s.tones = {t};
@@ -79,16 +79,16 @@ TEST(AudioSystem, NothingIsRenderedForAnOutputThatPlaysNothing) {
   AudioWorld silent(false), heard(true);
   for (AudioWorld* w : {&silent, &heard}) {
     w->audio->DefineSound("pickup", Blip(3, 0.04f));
-    w->audio->PlayMusic(w->audio->DefineMusic("calm", MusicSpec{}));
+    w->audio->PlayMusic(w->audio->DefineMusic("calm", MusicRecipe{}));
   }
   EXPECT_EQ(silent.out->loadedSamples, 0);
   // Five pitch variants of 0.2 s at most 6 % lower, and one pass of the loop.
-  EXPECT_GT(heard.out->loadedSamples, static_cast<long long>(synth::MusicLength(MusicSpec{}) * AudioOutput::SAMPLE_RATE));
+  EXPECT_GT(heard.out->loadedSamples, static_cast<long long>(synth::MusicLength(MusicRecipe{}) * AudioOutput::SAMPLE_RATE));
 }
 
 TEST(AudioSystem, MusicFollowsItsSwitchAndRemembersTheWorldsLoop) {
   AudioWorld w;
-  const int calm = w.audio->DefineMusic("calm", MusicSpec{});
+  const int calm = w.audio->DefineMusic("calm", MusicRecipe{});
   w.audio->SetMusicOn(false);
   w.audio->PlayMusic(calm);
   EXPECT_EQ(w.out->musicTrack, -1);
@@ -103,7 +103,7 @@ TEST(AudioSystem, MusicFollowsItsSwitchAndRemembersTheWorldsLoop) {
 }
 
 TEST(Synth, EffectsRingForTheirLengthAndVariantsSpreadThePitch) {
-  const SoundSpec s = Blip(3, 0.04f, 0.3f);
+  const SoundRecipe s = Blip(3, 0.04f, 0.3f);
   std::vector<std::int16_t> low, high;
   synth::RenderSound(s, synth::VariantPitch(s, 0), 44100, low);
   synth::RenderSound(s, synth::VariantPitch(s, synth::VARIANTS - 1), 44100, high);
@@ -116,7 +116,7 @@ TEST(Synth, EffectsRingForTheirLengthAndVariantsSpreadThePitch) {
 }
 
 TEST(Synth, AMusicLoopFillsItsBarsAndJoinsWithoutASeam) {
-  MusicSpec m;
+  MusicRecipe m;
   m.tempo = 120.0f;
   m.chords = {0, 3, 4, 0};
   std::vector<std::int16_t> loop;
