@@ -2,9 +2,9 @@
 add_executable(audio_levels ${CMAKE_CURRENT_LIST_DIR}/AudioLevels.cpp)
 cb_warnings(audio_levels)
 foreach(run QUIET_ON QUIET_OFF WORLD_ON WORLD_OFF NODEVICE_ON)
-  string(REPLACE "_" ";" parts ${run})
-  list(GET parts 0 case)
-  list(GET parts 1 sound)
+  string(REPLACE "_" ";" run_and_sound ${run})
+  list(GET run_and_sound 0 case)
+  list(GET run_and_sound 1 sound)
   add_test(NAME sound_play_disk_audio_${run}
            COMMAND ${CMAKE_COMMAND} -DCELLBLOCK=$<TARGET_FILE:cellblock> -DLEVELS=$<TARGET_FILE:audio_levels>
                    -DWORK=${CMAKE_CURRENT_BINARY_DIR} -DCASE=${case} -DSOUND=${sound} -P ${CMAKE_CURRENT_LIST_DIR}/SoundCheck.cmake
