@@ -61,6 +61,12 @@ std::unique_ptr<Component> TypeInfo::Create() const {
   return create_ ? std::unique_ptr<Component>(create_()) : nullptr;
 }
 
+void TypeInfo::Remake(Component& c) const {
+  CB_ASSERT(remake_ != nullptr, "cannot remake a component of an abstract type");
+  CB_ASSERT(cppType_ == std::type_index(typeid(c)), "remade a component as another type");
+  remake_(c);
+}
+
 ComponentCheck TypeInfo::check() const {
   for (const TypeInfo* t = this; t; t = t->base_)
     if (t->check_) return t->check_;

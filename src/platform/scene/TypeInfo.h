@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -146,6 +147,10 @@ class TypeInfo {
   const std::vector<MethodInfo>& ownMethods() const { return methods_; }
 
   std::unique_ptr<Component> Create() const;
+  // Turns `c`, of exactly this type, back into a newly made one in the same place: its destructor
+  // runs and a fresh component is built where it was, with a new handle and no object. Template
+  // copies taken from the world's parked ones are remade so, field by field as a new copy would be.
+  void Remake(Component& c) const;
 
   // The scene check of this type or of its nearest base that has one; null when none has.
   ComponentCheck check() const;
@@ -161,6 +166,7 @@ class TypeInfo {
   const TypeInfo* base_ = nullptr;
   std::type_index cppType_ = typeid(void);
   Component* (*create_)() = nullptr;
+  void (*remake_)(Component&) = nullptr;
   bool isGameObject_ = false;
   bool onePerObject_ = false;
   ComponentCheck check_ = nullptr;
@@ -351,12 +357,19 @@ TypeInfo& TypeRegistry::Define(const char* name) {
   TypeInfo& info = NewType(name);
   info.cppType_ = typeid(T);
   if constexpr (!std::is_same_v<T, Component>) info.base_ = &T::Super::StaticType();
-  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     info.create_ = [] {
       Component* c = new T();
       c->callbacks_ = CallbacksOf<T>();
       return c;
     };
+    info.remake_ = [](Component& c) {
+      T* old = static_cast<T*>(&c);
+      old->~T();
+      Component* fresh = ::new (static_cast<void*>(old)) T();
+      fresh->callbacks_ = CallbacksOf<T>();
+    };
+  }
   TypeBuilder<T> builder(info);
   T::Reflect(builder);
   return info;
