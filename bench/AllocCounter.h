@@ -4,4 +4,8 @@
 
 namespace cb::bench {
 std::uint64_t AllocationCount();  // total calls to operator new since the program started
+// While on, and when CB_ALLOC_TRACE is set in the environment, each allocation prints the stack that
+// made it on standard error (at most CB_ALLOC_TRACE of them; `addr2line -e` or a release build with
+// -g names the frames): how to find what a frame that should allocate nothing still allocates.
+void TraceAllocations(bool on);
 }

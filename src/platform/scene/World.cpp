@@ -143,13 +143,17 @@ void World::BeginConstruction() { ++constructionDepth_; }
 void World::EndConstruction() {
   CB_ASSERT(constructionDepth_ > 0, "EndConstruction without BeginConstruction");
   if (--constructionDepth_ > 0) return;
-  std::vector<GameObject*> batch;
-  batch.swap(constructed_);
-  for (GameObject* g : batch) g->constructing_ = false;
-  // Creation order puts parents before children, so each object sees its parent's final state.
+  // The world's list, reused (the batch's list keeps its storage too); a batch that ends while these
+  // objects wake takes a fresh one.
   std::vector<Handle> handles;
-  handles.reserve(batch.size());
-  for (GameObject* g : batch) handles.push_back(g->handle());
+  handles.swap(wakeHandles_);
+  handles.clear();
+  for (GameObject* g : constructed_) {
+    g->constructing_ = false;
+    handles.push_back(g->handle());
+  }
+  constructed_.clear();
+  // Creation order puts parents before children, so each object sees its parent's final state.
   ++wakingBatch_;
   for (Handle h : handles) {
     auto* g = static_cast<GameObject*>(Object::Resolve(h));  // an earlier Awake may have destroyed it
@@ -158,6 +162,8 @@ void World::EndConstruction() {
     for (std::size_t i = 0; i < g->components_.size(); ++i) Refresh(*g->components_[i]);
   }
   --wakingBatch_;
+  handles.clear();
+  wakeHandles_.swap(handles);
 }
 
 void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene, std::vector<CopiedHandle>& map,

@@ -285,6 +285,7 @@ class World {
   std::vector<CopiedHandle> copyMap_;
   std::vector<Component*> copyMade_;
   std::vector<GameObject*> destroyOrder_;  // kept between destroys likewise
+  std::vector<Handle> wakeHandles_;        // and between construction batches
   std::vector<CopyPool> copyPools_;
   bool copyPooling_ = true;
 };
