@@ -115,17 +115,27 @@ struct Exchange {
 
     // Flights between pairs of posts, three items each; each flight starts again when it is over, so
     // twenty are always in the air.
+    routes.reserve(FLIGHTS);
     for (int i = 0; i < FLIGHTS; ++i) {
       GameObject& a = world.CreateObject("from");
       GameObject& b = world.CreateObject("to");
       a.transform().SetPosition(Vec3(static_cast<float>(i), 0.0f, -10.0f));
       b.transform().SetPosition(Vec3(static_cast<float>(i), 0.0f, -20.0f));
-      Fly(a.transform(), *b.AddComponent<Sink>());
+      routes.push_back(Route{this, &a.transform(), b.AddComponent<Sink>()});
+      Fly(routes.back());
     }
   }
 
-  void Fly(Transform& from, Sink& to) {
-    transfers->DoTransfers(&from, &to.transform(), *soap, 3, &to, [this, &from, &to] { Fly(from, to); });
+  // The callback holds one pointer, as small as the game's own ones, so it stays inside std::function.
+  struct Route {
+    Exchange* x;
+    Transform* from;
+    Sink* to;
+  };
+  std::vector<Route> routes;
+  void Fly(Route& r) {
+    Route* route = &r;
+    transfers->DoTransfers(r.from, &r.to->transform(), *soap, 3, r.to, [route] { route->x->Fly(*route); });
   }
 };
 

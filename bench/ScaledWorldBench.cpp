@@ -3,7 +3,7 @@
 // pick-ups are claimed) once the world is warm. The player taps start and walks in a circle, so the
 // first copy's stations trade as in play; every copy's rooms produce. Times are the thread's CPU time.
 //
-//   build/release/bench/bench_ScaledWorldBench [frames]
+//   build/release/bench/bench_ScaledWorldBench [frames [largest copies: 1, 10 or 100]]
 #include <algorithm>
 #include <ctime>
 #include <cmath>
@@ -67,6 +67,7 @@ bool Run(int copies, int frames, Result& out) {
   out.copies = copies;
   out.objects = world.objectCount();
   double total = 0.0;
+  TraceAllocations(true);
   for (int i = 0; i < frames; ++i, ++frame) {
     Steer(world, frame);
     const std::uint64_t structureBefore = world.structureVersion();
@@ -84,6 +85,7 @@ bool Run(int copies, int frames, Result& out) {
       out.quietAllocs += allocs;
     }
   }
+  TraceAllocations(false);
   out.meanUs = total / frames;
   return true;
 }
@@ -94,6 +96,7 @@ bool Run(int copies, int frames, Result& out) {
 int main(int argc, char** argv) {
   using namespace cb;
   const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 1200;
+  const int largest = argc > 2 ? std::atoi(argv[2]) : 100;
   Log::SetQuiet(true);
   RegisterGameTypes();
   std::printf("| world | objects | mean frame (us) | per object (ns) | worst frame (us) | worst / mean | "
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
   std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
   double basePerObject = 0.0;
   for (int copies : {1, 10, 100}) {
+    if (copies > largest) break;
     bench::Result r;
     if (!bench::Run(copies, frames, r)) return 1;
     const double perObject = r.meanUs * 1000.0 / static_cast<double>(r.objects);

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int PAIR_RESERVE = 4096;
 constexpr int EVENT_RESERVE = 1024;
+constexpr std::size_t SPARE_PROXIES = 256;  // records of left colliders kept for the next to join
 // A pair starts touching when a manifold point reaches this distance, and keeps touching until its
 // points are farther than KEEP_DISTANCE: resting bodies hover around zero and must not flicker.
 constexpr float TOUCH_DISTANCE = 0.0f;
@@ -188,6 +189,9 @@ struct PhysicsWorld::Impl {
   btCollisionObject queryObject;
   btAlignedObjectArray<const btDbvtNode*> queryStack;
   std::vector<btCollisionObject*> candidates;
+  // Records of colliders that left, reused by the next to join: items and pick-ups come and go all
+  // the time. Emptied when they leave; at most SPARE_PROXIES kept.
+  std::vector<std::unique_ptr<ColliderProxy>> spareProxies;
 };
 
 PhysicsWorld::PhysicsWorld(World& world)
@@ -269,7 +273,13 @@ Collider& PhysicsWorld::colliderAt(int i) const {
 
 void PhysicsWorld::Add(Collider& c) {
   if (c.proxy_) return;
-  auto* p = new ColliderProxy;
+  ColliderProxy* p = nullptr;
+  if (impl_->spareProxies.empty()) {
+    p = new ColliderProxy;
+  } else {
+    p = impl_->spareProxies.back().release();
+    impl_->spareProxies.pop_back();
+  }
   p->collider = &c;
   p->object = &c.gameObject();
   p->serial = impl_->nextSerial++;
@@ -311,7 +321,9 @@ void PhysicsWorld::Remove(Collider& c) {
   BodyProxy* body = p->primary ? p->body : nullptr;  // only the body's own shape leaves a gap to fill
   // Bullet may still point at the shape until the body is rebuilt without it.
   std::unique_ptr<btCollisionShape> shape = std::move(p->shape);
-  delete p;
+  *p = ColliderProxy{};
+  if (im.spareProxies.size() < SPARE_PROXIES) im.spareProxies.emplace_back(p);
+  else delete p;
   if (body) RebuildObject(g);  // a body that lost its shape takes the next solid collider
   shape.reset();
 

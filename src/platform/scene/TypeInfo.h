@@ -50,6 +50,7 @@ struct ValueType {
   ValueKind kind = ValueKind::Int;
   std::string name;  // for messages: "int", "Ref<Items>", "List<LevelInfo>"
   void (*copy)(void* dst, const void* src) = nullptr;
+  void (*swap)(void* a, void* b) = nullptr;
 
   // List and Array
   const ValueType* element = nullptr;
@@ -147,16 +148,19 @@ class TypeInfo {
   const std::vector<MethodInfo>& ownMethods() const { return methods_; }
 
   std::unique_ptr<Component> Create() const;
-  // Turns `c`, of exactly this type, back into a newly made one in the same place: its destructor
-  // runs and a fresh component is built where it was, with a new handle and no object. Template
-  // copies taken from the world's parked ones are remade so, field by field as a new copy would be.
-  void Remake(Component& c) const;
+  // Turns `c`, of exactly this type, into a new copy of `from` in the same place: its destructor runs,
+  // a fresh component is built where it was (a new handle, no object) and `from`'s fields are copied
+  // into it, as a copy made anew would be. The fields' storage (texts, lists, curves) is kept through
+  // it, so the copy's fields need no new memory. Parked template copies are remade so.
+  void Remake(Component& c, const Component& from) const;
 
   // The scene check of this type or of its nearest base that has one; null when none has.
   ComponentCheck check() const;
 
   // Copies every registered field from one component of this type to another.
   void CopyFields(const Component& from, Component& to) const;
+  // Swaps every registered field of two components of this type.
+  void SwapFields(Component& a, Component& b) const;
 
  private:
   friend class TypeRegistry;
@@ -166,7 +170,7 @@ class TypeInfo {
   const TypeInfo* base_ = nullptr;
   std::type_index cppType_ = typeid(void);
   Component* (*create_)() = nullptr;
-  void (*remake_)(Component&) = nullptr;
+  void (*remake_)(const TypeInfo&, Component&) = nullptr;
   bool isGameObject_ = false;
   bool onePerObject_ = false;
   ComponentCheck check_ = nullptr;
@@ -363,11 +367,17 @@ TypeInfo& TypeRegistry::Define(const char* name) {
       c->callbacks_ = CallbacksOf<T>();
       return c;
     };
-    info.remake_ = [](Component& c) {
+    info.remake_ = [](const TypeInfo& type, Component& c) {
+      // The fields' values move to a spare component while `c` is built anew, then move back.
+      alignas(T) unsigned char room[sizeof(T)];
+      T* spare = ::new (static_cast<void*>(room)) T();
       T* old = static_cast<T*>(&c);
+      type.SwapFields(*old, *spare);
       old->~T();
-      Component* fresh = ::new (static_cast<void*>(old)) T();
-      fresh->callbacks_ = CallbacksOf<T>();
+      T* fresh = ::new (static_cast<void*>(old)) T();
+      static_cast<Component*>(fresh)->callbacks_ = CallbacksOf<T>();
+      type.SwapFields(*fresh, *spare);
+      spare->~T();
     };
   }
   TypeBuilder<T> builder(info);
@@ -380,6 +390,11 @@ namespace detail {
 template <class T>
 void CopyAssign(void* dst, const void* src) {
   *static_cast<T*>(dst) = *static_cast<const T*>(src);
+}
+template <class T>
+void SwapValues(void* a, void* b) {
+  using std::swap;
+  swap(*static_cast<T*>(a), *static_cast<T*>(b));
 }
 template <class T>
 ValueType MakeValueType();
@@ -413,6 +428,7 @@ template <class T>
 ValueType MakeValueType() {
   ValueType vt;
   vt.copy = &CopyAssign<T>;
+  vt.swap = &SwapValues<T>;
   if constexpr (IsRef<T>::value) {
     using Target = typename IsRef<T>::Target;
     vt.kind = ValueKind::ComponentRef;

@@ -177,9 +177,8 @@ void World::Revive(GameObject& g, const GameObject& src, Transform* parent, Scen
     if (from->isDestroyed()) continue;
     Component& c = *g.components_[i++];
     const TypeInfo& type = from->Type();
-    type.Remake(c);
+    type.Remake(c, *from);
     c.gameObject_ = &g;
-    type.CopyFields(*from, c);
     c.enabled_ = from->enabled();
     map.push_back({CopyKey(from->handle()), c.handle()});
     made.push_back(&c);
