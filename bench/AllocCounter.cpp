@@ -11,6 +11,7 @@
 
 namespace {
 std::atomic<std::uint64_t> g_allocations{0};
+std::atomic<std::uint64_t> g_mallocs{0};
 std::atomic<long> g_traceLeft{0};
 thread_local bool t_inTrace = false;
 
@@ -28,8 +29,29 @@ void Trace(std::size_t size) {
 }
 }  // namespace
 
+// Every block taken from the C heap, whoever asks: operator new, and libraries that allocate on their
+// own (Bullet's aligned allocator, SQLite) through malloc.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t n, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* malloc(std::size_t size) {
+  g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t n, std::size_t size) {
+  g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t size) {
+  g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, size);
+}
+}
+
 namespace cb::bench {
 std::uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+std::uint64_t HeapBlockCount() { return g_mallocs.load(std::memory_order_relaxed); }
 
 void TraceAllocations(bool on) {
   const char* limit = std::getenv("CB_ALLOC_TRACE");

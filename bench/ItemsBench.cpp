@@ -145,6 +145,7 @@ void Measure(benchmark::State& state, Exchange& x, int warmFrames = 30) {
   for (int i = 0; i < warmFrames; ++i) x.world.Step(FRAME);
   const std::size_t objectsBefore = x.world.objectCount();
   const std::uint64_t before = bench::AllocationCount();
+  const std::uint64_t blocksBefore = bench::HeapBlockCount();
   std::int64_t frames = 0;
   bench::TraceAllocations(true);
   for (auto _ : state) {
@@ -155,6 +156,7 @@ void Measure(benchmark::State& state, Exchange& x, int warmFrames = 30) {
   const double allocs = static_cast<double>(bench::AllocationCount() - before);
   const double f = frames ? static_cast<double>(frames) : 1.0;
   state.counters["allocs_per_frame"] = allocs / f;
+  state.counters["heap_blocks_per_frame"] = static_cast<double>(bench::HeapBlockCount() - blocksBefore) / f;
   state.counters["net_objects_per_frame"] =
       (static_cast<double>(x.world.objectCount()) - static_cast<double>(objectsBefore)) / f;
   state.counters["flights"] = static_cast<double>(x.transfers->transferBuffers.size());
