@@ -13,16 +13,19 @@ using test::Probe;
 
 constexpr float DT = 1.0f / 60.0f;
 
-// State a component keeps for itself, outside its fields: a remade copy must not carry it over.
+// State a component keeps for itself, outside its fields: a remade copy must not carry it over. Its
+// fields hold storage (a list, a long text) that a remade copy keeps while taking the template's values.
 class Lived : public Component {
   CB_COMPONENT(Lived, Component)
  public:
+  std::vector<int> marks;
+  std::string note;
   int frames = 0;      // not a field
   Ref<Probe> seen;     // not a field
   void Update() override { ++frames; }
 };
 CB_DEFINE_COMPONENT(Lived)
-void Lived::Reflect(TypeBuilder<Lived>&) {}
+void Lived::Reflect(TypeBuilder<Lived>& t) { t.Field("marks", &Lived::marks).Field("note", &Lived::note); }
 
 // "item": a Probe pointing at its child and the child's Probe, a Lived; child "hand" (inactive,
 // tagged, on layer 3, posed) with a Probe pointing outside the template.
@@ -36,7 +39,9 @@ struct Pooled {
     GameObject& hand = world.CreateObject("hand", &tmpl->transform());
     outside = &world.CreateObject("outside");
     auto* root = tmpl->AddComponent<Probe>();
-    tmpl->AddComponent<Lived>();
+    Lived* lived = tmpl->AddComponent<Lived>();
+    lived->marks = {1, 2};
+    lived->note = "a text longer than a short string's room";
     auto* handProbe = hand.AddComponent<Probe>();
     root->label = "item";
     root->counter = 7;
@@ -68,7 +73,10 @@ struct Pooled {
     p->counter = 99;
     p->other = outside;
     p->SetEnabled(false);
-    g.GetComponent<Lived>()->seen = p;
+    Lived* lived = g.GetComponent<Lived>();
+    lived->seen = p;
+    lived->marks.assign(40, 9);
+    lived->note = "another text, longer than the template's one, to be left behind";
     GameObject& hand = g.transform().GetChild(0)->gameObject();
     hand.SetActive(true);
     hand.transform().SetLocalPosition({9, 9, 9});
@@ -96,8 +104,10 @@ std::string Describe(GameObject& g, const GameObject& root) {
            " otherProbe=" + (p2->otherProbe ? inCopy(&p2->otherProbe->gameObject()) : "none") +
            " updates=" + std::to_string(p2->updates);
     }
-    if (auto* l = dynamic_cast<Lived*>(c.get()))
-      s += " frames=" + std::to_string(l->frames) + " seen=" + (l->seen ? "yes" : "no");
+    if (auto* l = dynamic_cast<Lived*>(c.get())) {
+      s += " frames=" + std::to_string(l->frames) + " seen=" + (l->seen ? "yes" : "no") + " note=" + l->note + " marks=";
+      for (int m : l->marks) s += std::to_string(m) + ",";
+    }
     s += "]";
   }
   for (Transform* t : g.transform().children()) s += " {" + Describe(t->gameObject(), root) + "}";
