@@ -5,7 +5,6 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
-#include "platform/physics/BulletHeap.h"
 #include "platform/physics/BulletProxies.h"  // Bullet itself and our proxies
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -199,7 +198,6 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld(World& world)
     : System(world), impl_(std::make_unique<Impl>(PoolSizeFor(world))) {
-  UseBulletBlockReuse();  // what items joining and leaving allocate in Bullet is used again
   gCalculateCombinedFrictionCallback = &MeanFriction;
   gCalculateCombinedRestitutionCallback = &MeanRestitution;
   for (auto& m : layerMasks_) m = 0xFFFFFFFFu;
