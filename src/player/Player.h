@@ -10,11 +10,11 @@
 #include "game/Entitie.h"
 #include "game/Interfaces.h"
 #include "game/PlayerCharacter.h"
+#include "game/UpgradeElement.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/scene/LayerMask.h"
 #include "platform/scene/SingleInstance.h"
-#include "stations/UpgradeElement.h"
 
 namespace cb {
 
