@@ -164,10 +164,17 @@ TEST(SoapTrader, EachWholeTradePaysItsCoinsWhenItsBatchHasLanded) {
   w.Seconds(0.55f);
   EXPECT_EQ(w.Carried(0), 60) << "one whole price in one draw";
   EXPECT_EQ(w.wallet->Coins(), 0) << "paid when the batch has landed";
+  std::unique_ptr<Store> quitInFlight = test::CopyStore(w.world.store());
   w.Seconds(4.0f);
   EXPECT_EQ(w.Carried(0), 0);
   EXPECT_EQ(w.wallet->Coins(), 15);
   EXPECT_EQ(w.world.store().GetInt("Coins", -1), 15);
+
+  // A quit while the first batch flew: the soap had left the saved stack and its coins were saved
+  // from the draw, so neither is lost.
+  TraderWorld<SoapTrader> next(std::move(quitInFlight), [](SoapTrader& t, auto&) { t.PrixCount = 30; });
+  EXPECT_EQ(next.Carried(0), 60);
+  EXPECT_EQ(next.wallet->Coins(), 5);
 }
 
 }  // namespace
