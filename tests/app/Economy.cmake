@@ -38,8 +38,11 @@ if(CMAKE_SCRIPT_MODE_FILE)
     endif()
   endfunction()
 
-  store_at(4.5 first_trade)
+  # A trade's coins are saved as its five bars leave the stack (they still fly into the counter when
+  # the bars have landed), so the saved stack and the saved balance always add up.
+  store_at(3.5 first_trade)
   expect("${first_trade}" Coins 5 "the first trade")
+  expect("${first_trade}" Inventory_43001 0_5 "the first trade")
   expect("${first_trade}" ItemsPack_46001 1 "the first trade")
   store_at(6 second_trade)
   expect("${second_trade}" Coins 10 "the second trade")
