@@ -134,12 +134,6 @@ void CoinsManager::AddPromisedCoins(const Vec3& FromPosition, int amount, int cr
   AnimatedCoutrine(FromPosition, credited, /*promised=*/true);
 }
 
-void CoinsManager::KeepPromisedCoins(int credited) {
-  if (credited <= 0) return;
-  pending_ -= credited;
-  Credit(credited);
-}
-
 RectTransform* CoinsManager::Launch(const Vec3& at) {
   while (!coinsQueue.empty()) {
     RectTransform* coin = coinsQueue.front().Get();

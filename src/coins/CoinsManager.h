@@ -62,11 +62,9 @@ class CoinsManager : public Component, public SingleInstance<CoinsManager> {
   void Animate(const Vec3& FromPosition, int amount);  // the add burst alone: no multiplier, no LevelCoins
   // Earnings booked before they are shown (a trade whose goods are still in the air): PromiseCoins
   // saves `amount` (multiplied) with the balance at once and returns what it credits; the matching
-  // AddPromisedCoins later shows that credit as an ordinary burst, or KeepPromisedCoins books it
-  // without one.
+  // AddPromisedCoins later shows that credit as an ordinary burst.
   int PromiseCoins(int amount);
   void AddPromisedCoins(const Vec3& FromPosition, int amount, int credited);
-  void KeepPromisedCoins(int credited);
   void Reset() { LevelCoins = 0; }
 
   int idleSprites() const { return static_cast<int>(coinsQueue.size()); }

@@ -29,13 +29,4 @@ void SoapTrader::OnPaid() {
   wallet->AddPromisedCoins(at, CoinsPerSoap, credited);
 }
 
-// A trader that goes while trades are in the air pays them at once: the player has given the soap.
-void SoapTrader::OnDestroy() {
-  CoinsManager* wallet = CoinsManager::Instance;
-  for (int credited : promised_)
-    if (wallet) wallet->KeepPromisedCoins(credited);
-  promised_.clear();
-  PrisonTrader::OnDestroy();
-}
-
 }  // namespace cb

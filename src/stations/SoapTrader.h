@@ -16,11 +16,11 @@ class SoapTrader : public PrisonTrader {
   bool AllowGettingPaid() override { return true; }
   void OnDrawn() override;  // the trade's coins are saved with the balance before they fly
   void OnPaid() override;
-  void OnDestroy() override;
 
  private:
   // Coins of trades whose soap is still in the air, oldest first: the soap has left the player's saved
-  // stack, so the coins are already in the saved balance and a quit before the landing loses neither.
+  // stack, so the coins are already in the saved balance and a quit before the landing loses neither
+  // (a trader that goes before its batch lands leaves them there: the next start shows them).
   std::deque<int> promised_;
 };
 
