@@ -3,13 +3,14 @@
 // pick-ups are claimed) once the world is warm. The player taps start and walks in a circle, so the
 // first copy's stations trade as in play; every copy's rooms produce. Times are the thread's CPU time.
 //
-//   build/release/bench/bench_ScaledWorldBench [frames]
+//   build/release/bench/bench_ScaledWorldBench [frames] [copies...]   (copies: 1 10 100 unless given)
 #include <algorithm>
 #include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "AllocCounter.h"
 #include "ScaledWorld.h"
@@ -99,14 +100,21 @@ int main(int argc, char** argv) {
   std::printf("| world | objects | mean frame (us) | per object (ns) | worst frame (us) | worst / mean | "
               "frames that change the hierarchy (things made, moved, gone) | allocations in them | allocations in the others |\n");
   std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; ++i) sizes.push_back(std::max(1, std::atoi(argv[i])));
+  if (sizes.empty()) sizes = {1, 10, 100};
   double basePerObject = 0.0;
-  for (int copies : {1, 10, 100}) {
+  int baseCopies = 0;
+  for (int copies : sizes) {
     bench::Result r;
     if (!bench::Run(copies, frames, r)) return 1;
     const double perObject = r.meanUs * 1000.0 / static_cast<double>(r.objects);
-    if (copies == 1) basePerObject = perObject;
-    std::printf("| %dx | %zu | %.1f | %.2f (%.2fx 1x) | %.1f | %.2f | %d | %llu | %llu |\n", copies, r.objects, r.meanUs,
-                perObject, perObject / basePerObject, r.worstUs, r.worstUs / r.meanUs, r.eventFrames,
+    if (baseCopies == 0) {
+      baseCopies = copies;
+      basePerObject = perObject;
+    }
+    std::printf("| %dx | %zu | %.1f | %.2f (%.2fx %dx) | %.1f | %.2f | %d | %llu | %llu |\n", copies, r.objects,
+                r.meanUs, perObject, perObject / basePerObject, baseCopies, r.worstUs, r.worstUs / r.meanUs, r.eventFrames,
                 static_cast<unsigned long long>(r.eventAllocs), static_cast<unsigned long long>(r.quietAllocs));
     std::fflush(stdout);
   }

@@ -37,6 +37,9 @@ struct ColliderProxy {
   bool primary = false;                     // it is that body's shape
   bool trigger = false;
   bool inWorld = false;
+  bool fresh = false;          // joined since the last step: its fields are read again there
+  std::int32_t mover = -1;     // its place among the colliders code moved lately, whose boxes are kept fresh
+  std::uint64_t movedAt = 0;   // the step code last moved it at
   int layer = 0;
   // Settings the Bullet objects were built from; a difference at a step rebuilds them.
   ColliderShape built;

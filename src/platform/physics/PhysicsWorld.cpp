@@ -169,14 +169,58 @@ struct ReservedSolver : btSequentialImpulseConstraintSolver {
   }
 };
 
+// Bullet refreshes the box of every object each step, or of every awake one: either way a walk over
+// all of them, most of which are walls and floors that never move. Here a step refreshes the boxes
+// of bodies (asleep too: a box left alone moves into the broadphase's tree of still things, and
+// back when it stirs, allocating each time) and of colliders code moved within the last second, so
+// what stops and goes (a walker waiting its turn) stays where it is; a collider that has stood still
+// for longer settles into the tree of still things, where it costs the step nothing.
+struct StepWorld : btDiscreteDynamicsWorld {
+  static constexpr std::uint64_t SETTLE_STEPS = 60;
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  std::vector<ColliderProxy*> movers;  // colliders with objects of their own moved by code lately
+  std::uint64_t step = 0;
+
+  void AddMover(ColliderProxy& p) {
+    p.movedAt = step;
+    if (p.mover >= 0) return;
+    p.mover = static_cast<std::int32_t>(movers.size());
+    movers.push_back(&p);
+  }
+  void RemoveMover(ColliderProxy& p) {
+    if (p.mover < 0) return;
+    ColliderProxy* last = movers.back();
+    movers[static_cast<std::size_t>(p.mover)] = last;
+    last->mover = p.mover;
+    movers.pop_back();
+    p.mover = -1;
+  }
+  void updateAabbs() override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) updateSingleAabb(m_nonStaticRigidBodies[i]);
+    for (std::size_t i = 0; i < movers.size();) {
+      ColliderProxy& p = *movers[i];
+      if (step - p.movedAt > SETTLE_STEPS) {
+        RemoveMover(p);  // the last one takes its place
+        continue;
+      }
+      if (p.inWorld && !p.primary && p.co) updateSingleAabb(p.co);
+      ++i;
+    }
+    ++step;
+  }
+};
+
 struct PhysicsWorld::Impl {
   explicit Impl(int poolSize) : config(PoolSizes(poolSize)), solver(poolSize) {}
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   ReservedSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  StepWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
+  TransformMoveLog moves;                 // objects of colliders and bodies that moved since the last step
+  std::vector<ColliderProxy*> fresh;      // joined since the last step
+  std::uint64_t layerVersion = 0;         // the world's layer version the filters were last checked at
   std::vector<BodyProxy*> bodies;  // in joining order
   std::unordered_map<const GameObject*, BodyProxy*> bodyOf;  // each object's body, found without a search
   std::vector<Pair> pairs;         // touching after the last step, sorted
@@ -197,11 +241,6 @@ PhysicsWorld::PhysicsWorld(World& world)
   for (auto& m : layerMasks_) m = 0xFFFFFFFFu;
   Impl& im = *impl_;
   im.world.setGravity(ToBt(gravity_));
-  // Every object's box is refreshed each step, sleeping ones too. Otherwise the broadphase moves
-  // objects that stood still into its static tree and back when they stir, allocating tree nodes
-  // each time; the refresh is cheaper than that churn (measured: leaving static colliders and
-  // refreshing only bodies was no faster on World 1's copies and slower in the yard).
-  im.world.setForceUpdateAllAabbs(true);
   im.world.getPairCache()->setOverlapFilterCallback(&im.filter);
   im.pairs.reserve(PAIR_RESERVE);
   im.scratch.reserve(PAIR_RESERVE);
@@ -211,6 +250,8 @@ PhysicsWorld::PhysicsWorld(World& world)
   im.candidates.reserve(1024);
   colliders_.reserve(1024);
   im.bodies.reserve(1024);
+  im.fresh.reserve(1024);
+  im.world.movers.reserve(1024);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -219,6 +260,7 @@ PhysicsWorld::~PhysicsWorld() {
   while (!colliders_.empty()) {
     ColliderProxy* p = colliders_.back();
     if (p->inWorld) impl_->world.removeCollisionObject(p->co);
+    p->object->transform().Unwatch(impl_->moves);
     p->collider->proxy_ = nullptr;
     colliders_.pop_back();
     delete p;
@@ -250,8 +292,21 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   for (ColliderProxy* p : colliders_) {
     if (!p->inWorld || !p->co->getBroadphaseHandle()) continue;
     p->co->getBroadphaseHandle()->m_collisionFilterMask = static_cast<int>(layerMasks_[p->layer]);
-    impl_->world.getPairCache()->cleanProxyFromPairs(p->co->getBroadphaseHandle(), &impl_->dispatcher);
   }
+  DropFilteredPairs();
+}
+
+// Bullet asks the filter only when a pair first meets; a pair the layers no longer allow is dropped
+// here, or the two would go on touching until they part.
+void PhysicsWorld::DropFilteredPairs() {
+  struct Drop : btOverlapCallback {
+    const btOverlapFilterCallback* filter = nullptr;
+    bool processOverlap(btBroadphasePair& pair) override {
+      return !filter->needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
+    }
+  } drop;
+  drop.filter = &impl_->filter;
+  impl_->world.getPairCache()->processAllOverlappingPairs(&drop, &impl_->dispatcher);
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
@@ -275,6 +330,9 @@ void PhysicsWorld::Add(Collider& c) {
   p->serial = impl_->nextSerial++;
   c.proxy_ = p;
   colliders_.push_back(p);
+  p->fresh = true;
+  impl_->fresh.push_back(p);
+  c.gameObject().transform().Watch(impl_->moves);
   // A collider that will not be its body's shape (there is no body, it is a trigger, or a solid one
   // earlier in component order is already the shape) joins on its own. Rebuilding the whole object for
   // each would make N colliders on one object cost N^3 as they wake.
@@ -306,6 +364,9 @@ void PhysicsWorld::Remove(Collider& c) {
   if (p->inWorld && !p->primary) im.world.removeCollisionObject(p->co);
   p->inWorld = false;
   std::erase(colliders_, p);
+  if (p->fresh) std::erase(im.fresh, p);
+  im.world.RemoveMover(*p);
+  p->object->transform().Unwatch(im.moves);
   c.proxy_ = nullptr;
   GameObject& g = *p->object;
   BodyProxy* body = p->primary ? p->body : nullptr;  // only the body's own shape leaves a gap to fill
@@ -337,6 +398,7 @@ void PhysicsWorld::Add(Rigidbody& b) {
   b.proxy_ = p;
   impl_->bodies.push_back(p);
   impl_->bodyOf[p->object] = p;
+  b.transform().Watch(impl_->moves);
   RebuildObject(b.gameObject());
 }
 
@@ -366,6 +428,7 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   }
   std::erase(im.bodies, p);
   im.bodyOf.erase(p->object);
+  p->object->transform().Unwatch(im.moves);
   b.proxy_ = nullptr;
   GameObject& g = *p->object;
   delete p;
@@ -593,48 +656,88 @@ void PhysicsWorld::SyncTransforms() { SyncBeforeStep(); }
 
 void PhysicsWorld::SyncBeforeStep() {
   Impl& im = *impl_;
-  for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    ColliderProxy* p = colliders_[i];
-    GameObject& g = *p->object;
-    // Fields written directly (size, radius, isTrigger, friction...) or a new scale: rebuild.
-    const Collider& c = *p->collider;
-    if (c.isTrigger != p->builtTrigger || c.friction != p->builtFriction || c.bounciness != p->builtBounciness ||
-        !SameShape(c.shape(), p->built) || g.transform().lossyScale() != p->scale)
-      RebuildObject(g);
-    if (g.layer() != p->layer && p->co && p->co->getBroadphaseHandle()) {
-      p->layer = g.layer();
-      btBroadphaseProxy* h = p->co->getBroadphaseHandle();
-      h->m_collisionFilterGroup = static_cast<int>(1u << p->layer);
-      h->m_collisionFilterMask = static_cast<int>(layerMasks_[p->layer]);
-      im.world.getPairCache()->cleanProxyFromPairs(h, &im.dispatcher);
-    }
-    if (!p->inWorld) continue;
-    if (p->primary && p->body->dynamic()) continue;  // dynamic bodies: below
-    const Pose pose = WorldPose(g);
-    if (pose.position == p->lastPosition && pose.rotation == p->lastRotation) continue;
-    p->lastPosition = pose.position;
-    p->lastRotation = pose.rotation;
-    p->co->setWorldTransform(ColliderTransform(pose, p->offset));
-    im.world.updateSingleAabb(p->co);
+  // 1. An object changed layer somewhere (scenes set layers as they build): every filter is checked.
+  if (world().layerVersion() != im.layerVersion) {
+    im.layerVersion = world().layerVersion();
+    bool changed = false;
+    for (std::size_t i = 0; i < colliders_.size(); ++i) changed = SyncLayer(*colliders_[i]) || changed;
+    if (changed) DropFilteredPairs();
   }
-  for (BodyProxy* b : im.bodies) {
-    if (!b->inWorld) continue;
-    b->velocityBeforeStep = FromBt(b->rb->getLinearVelocity());
-    if (!b->dynamic()) continue;
-    const Transform& t = b->object->transform();
-    if (t.localPosition() == b->lastLocalPosition && t.localRotation() == b->lastLocalRotation && t.parent() == b->lastParent)
-      continue;
-    // Code moved the object: the body jumps there and keeps its velocity.
-    const Vec3 offset = b->primary ? b->primary->offset : Vec3(0.0f);
-    const btTransform bt = ColliderTransform(WorldPose(*b->object), offset);
-    b->rb->setWorldTransform(bt);
-    b->rb->setInterpolationWorldTransform(bt);
-    b->rb->activate(true);
-    im.world.updateSingleAabb(b->rb.get());
-    b->lastLocalPosition = t.localPosition();
-    b->lastLocalRotation = t.localRotation();
-    b->lastParent = t.parent();
+  // 2. Colliders that joined since the last step: fields their maker wrote after adding them.
+  for (std::size_t i = 0; i < im.fresh.size(); ++i) {
+    im.fresh[i]->fresh = false;
+    SyncFields(*im.fresh[i]);
   }
+  im.fresh.clear();
+  // 3. Objects that moved (their own move, a parent's, a new parent): colliders and bodies follow.
+  // A rebuild moves no transform, so the list holds still while it is walked.
+  const std::vector<Transform*>& moved = im.moves.moved();
+  for (std::size_t i = 0; i < moved.size(); ++i) SyncObject(moved[i]->gameObject());
+  im.moves.Drain();
+  for (BodyProxy* b : im.bodies)
+    if (b->inWorld) b->velocityBeforeStep = FromBt(b->rb->getLinearVelocity());
+}
+
+void PhysicsWorld::SyncObject(GameObject& g) {
+  const auto& comps = g.components();
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    auto* c = dynamic_cast<Collider*>(comps[i].get());
+    if (!c || !c->proxy_) continue;
+    SyncFields(*c->proxy_);
+    SyncPose(*c->proxy_);
+  }
+  if (BodyProxy* b = BodyOf(g)) SyncBody(*b);
+}
+
+// Fields written directly (size, radius, isTrigger, friction...) or a new scale: rebuild.
+void PhysicsWorld::SyncFields(ColliderProxy& p) {
+  GameObject& g = *p.object;
+  const Collider& c = *p.collider;
+  if (c.isTrigger != p.builtTrigger || c.friction != p.builtFriction || c.bounciness != p.builtBounciness ||
+      !SameShape(c.shape(), p.built) || g.transform().lossyScale() != p.scale)
+    RebuildObject(g);
+}
+
+// A new layer gives the collider's broadphase entry new filter bits; true when it changed.
+bool PhysicsWorld::SyncLayer(ColliderProxy& p) {
+  const int layer = p.object->layer();
+  if (layer == p.layer || !p.co || !p.co->getBroadphaseHandle()) return false;
+  p.layer = layer;
+  btBroadphaseProxy* h = p.co->getBroadphaseHandle();
+  h->m_collisionFilterGroup = static_cast<int>(1u << p.layer);
+  h->m_collisionFilterMask = static_cast<int>(layerMasks_[p.layer]);
+  return true;
+}
+
+// A static or kinematic collider goes where its object now stands; dynamic bodies: SyncBody.
+void PhysicsWorld::SyncPose(ColliderProxy& p) {
+  if (!p.inWorld) return;
+  if (p.primary && p.body->dynamic()) return;
+  const Pose pose = WorldPose(*p.object);
+  if (pose.position == p.lastPosition && pose.rotation == p.lastRotation) return;
+  Impl& im = *impl_;
+  p.lastPosition = pose.position;
+  p.lastRotation = pose.rotation;
+  p.co->setWorldTransform(ColliderTransform(pose, p.offset));
+  im.world.updateSingleAabb(p.co);
+  if (!p.primary) im.world.AddMover(p);
+}
+
+// A dynamic body whose object code moved jumps there and keeps its velocity.
+void PhysicsWorld::SyncBody(BodyProxy& b) {
+  if (!b.inWorld || !b.dynamic()) return;
+  const Transform& t = b.object->transform();
+  if (t.localPosition() == b.lastLocalPosition && t.localRotation() == b.lastLocalRotation && t.parent() == b.lastParent)
+    return;
+  const Vec3 offset = b.primary ? b.primary->offset : Vec3(0.0f);
+  const btTransform bt = ColliderTransform(WorldPose(*b.object), offset);
+  b.rb->setWorldTransform(bt);
+  b.rb->setInterpolationWorldTransform(bt);
+  b.rb->activate(true);
+  impl_->world.updateSingleAabb(b.rb.get());
+  b.lastLocalPosition = t.localPosition();
+  b.lastLocalRotation = t.localRotation();
+  b.lastParent = t.parent();
 }
 
 void PhysicsWorld::WriteBackAfterStep() {

@@ -1,5 +1,6 @@
 // PhysicsWorld: the engine's physics on Bullet. Each fixed step it moves static and kinematic
-// colliders to their transforms, simulates, writes dynamic bodies back into their transforms, and then
+// colliders that moved to their transforms (followed through the transforms' move log, so colliders
+// standing still cost the step nothing), simulates, writes dynamic bodies back into their transforms, and then
 // delivers trigger enter/exit and contact callbacks to the running components of both objects.
 // Reach it with world.GetSystem<PhysicsWorld>().
 //
@@ -77,6 +78,12 @@ class PhysicsWorld : public System {
   void AddOwnObject(ColliderProxy& p, const Vec3& position, const Quat& rotation, bool onBody);
   BodyProxy* BodyOf(const GameObject& object) const;
   void SyncBeforeStep();
+  void SyncObject(GameObject& g);
+  void SyncFields(ColliderProxy& p);
+  bool SyncLayer(ColliderProxy& p);
+  void DropFilteredPairs();
+  void SyncPose(ColliderProxy& p);
+  void SyncBody(BodyProxy& b);
   void WriteBackAfterStep();
   void CollectPairs();
   void Deliver();

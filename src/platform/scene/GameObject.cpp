@@ -12,7 +12,9 @@ GameObject::~GameObject() = default;
 
 void GameObject::SetLayer(int layer) {
   CB_ASSERT(layer >= 0 && layer < 32, "layer out of range 0..31");
+  if (layer == layer_) return;
   layer_ = layer;
+  ++world_->layerVersion_;
 }
 
 bool GameObject::isTemplate() const { return !scene_->simulated(); }
