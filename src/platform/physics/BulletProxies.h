@@ -34,6 +34,7 @@ struct ColliderProxy {
   std::unique_ptr<btCollisionObject> own;  // its own object unless it is a body's shape
   btCollisionObject* co = nullptr;          // what stands for it in Bullet: `own` or the body
   BodyProxy* body = nullptr;                // the Rigidbody of its object, if any
+  ColliderProxy* nextOnObject = nullptr;    // its object's next collider taking part
   bool primary = false;                     // it is that body's shape
   bool trigger = false;
   bool inWorld = false;

@@ -222,7 +222,13 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderProxy*> fresh;      // joined since the last step
   std::uint64_t layerVersion = 0;         // the world's layer version the filters were last checked at
   std::vector<BodyProxy*> bodies;  // in joining order
-  std::unordered_map<const GameObject*, BodyProxy*> bodyOf;  // each object's body, found without a search
+  // Each object's colliders taking part (linked through nextOnObject) and its body, found without
+  // a search: what moved is looked up here rather than among its components.
+  struct Parts {
+    ColliderProxy* colliders = nullptr;
+    BodyProxy* body = nullptr;
+  };
+  std::unordered_map<const GameObject*, Parts> partsOf;
   std::vector<Pair> pairs;         // touching after the last step, sorted
   std::vector<Pair> scratch;
   std::vector<StepEvent> events;       // collected in the step, delivered after it
@@ -332,6 +338,9 @@ void PhysicsWorld::Add(Collider& c) {
   colliders_.push_back(p);
   p->fresh = true;
   impl_->fresh.push_back(p);
+  Impl::Parts& parts = impl_->partsOf[&c.gameObject()];
+  p->nextOnObject = parts.colliders;
+  parts.colliders = p;
   c.gameObject().transform().Watch(impl_->moves);
   // A collider that will not be its body's shape (there is no body, it is a trigger, or a solid one
   // earlier in component order is already the shape) joins on its own. Rebuilding the whole object for
@@ -366,6 +375,7 @@ void PhysicsWorld::Remove(Collider& c) {
   std::erase(colliders_, p);
   if (p->fresh) std::erase(im.fresh, p);
   im.world.RemoveMover(*p);
+  ForgetPart(p->object, p, nullptr);
   p->object->transform().Unwatch(im.moves);
   c.proxy_ = nullptr;
   GameObject& g = *p->object;
@@ -397,7 +407,7 @@ void PhysicsWorld::Add(Rigidbody& b) {
   p->object = &b.gameObject();
   b.proxy_ = p;
   impl_->bodies.push_back(p);
-  impl_->bodyOf[p->object] = p;
+  impl_->partsOf[p->object].body = p;
   b.transform().Watch(impl_->moves);
   RebuildObject(b.gameObject());
 }
@@ -427,7 +437,7 @@ void PhysicsWorld::Remove(Rigidbody& b) {
     }
   }
   std::erase(im.bodies, p);
-  im.bodyOf.erase(p->object);
+  ForgetPart(p->object, nullptr, p);
   p->object->transform().Unwatch(im.moves);
   b.proxy_ = nullptr;
   GameObject& g = *p->object;
@@ -581,8 +591,22 @@ void PhysicsWorld::RebuildObject(GameObject& g) {
 
 // The object's body in the physics world: its Rigidbody that joined (an object has at most one).
 BodyProxy* PhysicsWorld::BodyOf(const GameObject& g) const {
-  auto it = impl_->bodyOf.find(&g);
-  return it == impl_->bodyOf.end() ? nullptr : it->second;
+  auto it = impl_->partsOf.find(&g);
+  return it == impl_->partsOf.end() ? nullptr : it->second.body;
+}
+
+// Takes a collider or a body that leaves out of its object's parts.
+void PhysicsWorld::ForgetPart(const GameObject* g, ColliderProxy* collider, BodyProxy* body) {
+  auto it = impl_->partsOf.find(g);
+  if (it == impl_->partsOf.end()) return;
+  Impl::Parts& parts = it->second;
+  if (body && parts.body == body) parts.body = nullptr;
+  for (ColliderProxy** link = &parts.colliders; collider && *link; link = &(*link)->nextOnObject)
+    if (*link == collider) {
+      *link = collider->nextOnObject;
+      break;
+    }
+  if (!parts.colliders && !parts.body) impl_->partsOf.erase(it);
 }
 
 // A collider's Bullet shape from its component's current settings.
@@ -678,15 +702,15 @@ void PhysicsWorld::SyncBeforeStep() {
     if (b->inWorld) b->velocityBeforeStep = FromBt(b->rb->getLinearVelocity());
 }
 
-void PhysicsWorld::SyncObject(GameObject& g) {
-  const auto& comps = g.components();
-  for (std::size_t i = 0; i < comps.size(); ++i) {
-    auto* c = dynamic_cast<Collider*>(comps[i].get());
-    if (!c || !c->proxy_) continue;
-    SyncFields(*c->proxy_);
-    SyncPose(*c->proxy_);
+void PhysicsWorld::SyncObject(const GameObject& g) {
+  auto it = impl_->partsOf.find(&g);
+  if (it == impl_->partsOf.end()) return;
+  // A rebuild keeps the object's proxies (it only makes their Bullet objects again).
+  for (ColliderProxy* p = it->second.colliders; p; p = p->nextOnObject) {
+    SyncFields(*p);
+    SyncPose(*p);
   }
-  if (BodyProxy* b = BodyOf(g)) SyncBody(*b);
+  if (BodyProxy* b = it->second.body) SyncBody(*b);
 }
 
 // Fields written directly (size, radius, isTrigger, friction...) or a new scale: rebuild.

@@ -77,8 +77,9 @@ class PhysicsWorld : public System {
   void BuildShape(ColliderProxy& p, const Vec3& scale);
   void AddOwnObject(ColliderProxy& p, const Vec3& position, const Quat& rotation, bool onBody);
   BodyProxy* BodyOf(const GameObject& object) const;
+  void ForgetPart(const GameObject* object, ColliderProxy* collider, BodyProxy* body);
   void SyncBeforeStep();
-  void SyncObject(GameObject& g);
+  void SyncObject(const GameObject& g);
   void SyncFields(ColliderProxy& p);
   bool SyncLayer(ColliderProxy& p);
   void DropFilteredPairs();
