@@ -657,8 +657,11 @@ void PhysicsWorld::AddOwnObject(ColliderProxy& p, const Vec3& position, const Qu
 // The step
 
 void PhysicsWorld::FixedStep(float fixedDelta) {
-  // 1. Colliders and bodies moved by code go where their transforms say.
+  // 1. Colliders and bodies moved by code go where their transforms say; contacts will report the
+  //    speed each body has now.
   SyncBeforeStep();
+  for (BodyProxy* b : impl_->bodies)
+    if (b->inWorld) b->velocityBeforeStep = FromBt(b->rb->getLinearVelocity());
   // 2. Simulate one step.
   impl_->world.stepSimulation(fixedDelta, 0, fixedDelta);
   // 3. Dynamic bodies write their poses back.
@@ -698,8 +701,6 @@ void PhysicsWorld::SyncBeforeStep() {
   const std::vector<Transform*>& moved = im.moves.moved();
   for (std::size_t i = 0; i < moved.size(); ++i) SyncObject(moved[i]->gameObject());
   im.moves.Drain();
-  for (BodyProxy* b : im.bodies)
-    if (b->inWorld) b->velocityBeforeStep = FromBt(b->rb->getLinearVelocity());
 }
 
 void PhysicsWorld::SyncObject(const GameObject& g) {
