@@ -73,7 +73,7 @@ class World {
   // Goes up whenever an object changes parent or gains or loses a component, so what is worked out
   // from the shape of the hierarchy can be kept until it changes.
   std::uint64_t structureVersion() const { return structureVersion_; }
-  // Goes up whenever an object moves to another layer.
+  // Goes up whenever a live object (active, not being built) moves to another layer.
   std::uint64_t layerVersion() const { return layerVersion_; }
   // Destroys every object of the scene at the end of the frame, then forgets the scene.
   void UnloadScene(Scene& scene);
