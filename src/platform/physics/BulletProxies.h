@@ -70,4 +70,10 @@ struct BodyProxy {
   bool dynamic() const;
 };
 
+// An object's colliders taking part (linked through nextOnObject) and its body.
+struct ObjectParts {
+  ColliderProxy* colliders = nullptr;
+  BodyProxy* body = nullptr;
+};
+
 }  // namespace cb

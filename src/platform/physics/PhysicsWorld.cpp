@@ -16,6 +16,7 @@ namespace {
 
 constexpr int PAIR_RESERVE = 4096;
 constexpr int EVENT_RESERVE = 1024;
+constexpr std::size_t SPARE_PROXIES = 256;  // records of left colliders (and bodies) kept for the next to join
 // A pair starts touching when a manifold point reaches this distance, and keeps touching until its
 // points are farther than KEEP_DISTANCE: resting bodies hover around zero and must not flicker.
 constexpr float TOUCH_DISTANCE = 0.0f;
@@ -222,13 +223,9 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderProxy*> fresh;      // joined since the last step
   std::uint64_t layerVersion = 0;         // the world's layer version the filters were last checked at
   std::vector<BodyProxy*> bodies;  // in joining order
-  // Each object's colliders taking part (linked through nextOnObject) and its body, found without
-  // a search: what moved is looked up here rather than among its components.
-  struct Parts {
-    ColliderProxy* colliders = nullptr;
-    BodyProxy* body = nullptr;
-  };
-  std::unordered_map<const GameObject*, Parts> partsOf;
+  // Each object's colliders and body, found without a search: what moved is looked up here rather
+  // than among its components.
+  std::unordered_map<const GameObject*, ObjectParts> partsOf;
   std::vector<Pair> pairs;         // touching after the last step, sorted
   std::vector<Pair> scratch;
   std::vector<StepEvent> events;       // collected in the step, delivered after it
@@ -238,6 +235,11 @@ struct PhysicsWorld::Impl {
   btCollisionObject queryObject;
   btAlignedObjectArray<const btDbvtNode*> queryStack;
   std::vector<btCollisionObject*> candidates;
+  // Records of colliders that left, reused by the next to join: items and pick-ups come and go all
+  // the time. Emptied when they leave; at most SPARE_PROXIES kept.
+  std::vector<std::unique_ptr<ColliderProxy>> spareProxies;
+  std::vector<std::unique_ptr<BodyProxy>> spareBodies;  // the same for bodies, and their map entries
+  std::vector<decltype(partsOf)::node_type> sparePartsEntries;  // the same for the objects' parts
 };
 
 PhysicsWorld::PhysicsWorld(World& world)
@@ -330,7 +332,13 @@ Collider& PhysicsWorld::colliderAt(int i) const {
 
 void PhysicsWorld::Add(Collider& c) {
   if (c.proxy_) return;
-  auto* p = new ColliderProxy;
+  ColliderProxy* p = nullptr;
+  if (impl_->spareProxies.empty()) {
+    p = new ColliderProxy;
+  } else {
+    p = impl_->spareProxies.back().release();
+    impl_->spareProxies.pop_back();
+  }
   p->collider = &c;
   p->object = &c.gameObject();
   p->serial = impl_->nextSerial++;
@@ -338,7 +346,7 @@ void PhysicsWorld::Add(Collider& c) {
   colliders_.push_back(p);
   p->fresh = true;
   impl_->fresh.push_back(p);
-  Impl::Parts& parts = impl_->partsOf[&c.gameObject()];
+  ObjectParts& parts = PartsOf(c.gameObject());
   p->nextOnObject = parts.colliders;
   parts.colliders = p;
   c.gameObject().transform().Watch(impl_->moves);
@@ -382,7 +390,9 @@ void PhysicsWorld::Remove(Collider& c) {
   BodyProxy* body = p->primary ? p->body : nullptr;  // only the body's own shape leaves a gap to fill
   // Bullet may still point at the shape until the body is rebuilt without it.
   std::unique_ptr<btCollisionShape> shape = std::move(p->shape);
-  delete p;
+  *p = ColliderProxy{};
+  if (im.spareProxies.size() < SPARE_PROXIES) im.spareProxies.emplace_back(p);
+  else delete p;
   if (body) RebuildObject(g);  // a body that lost its shape takes the next solid collider
   shape.reset();
 
@@ -402,13 +412,20 @@ void PhysicsWorld::Add(Rigidbody& b) {
     Log::Error("'" + b.gameObject().name() + "' has a second Rigidbody; only the first one moves it");
     return;
   }
-  auto* p = new BodyProxy;
+  Impl& im = *impl_;
+  BodyProxy* p = nullptr;
+  if (im.spareBodies.empty()) {
+    p = new BodyProxy;
+  } else {
+    p = im.spareBodies.back().release();
+    im.spareBodies.pop_back();
+  }
   p->body = &b;
   p->object = &b.gameObject();
   b.proxy_ = p;
-  impl_->bodies.push_back(p);
-  impl_->partsOf[p->object].body = p;
-  b.transform().Watch(impl_->moves);
+  im.bodies.push_back(p);
+  PartsOf(*p->object).body = p;
+  b.transform().Watch(im.moves);
   RebuildObject(b.gameObject());
 }
 
@@ -441,7 +458,9 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   p->object->transform().Unwatch(im.moves);
   b.proxy_ = nullptr;
   GameObject& g = *p->object;
-  delete p;
+  *p = BodyProxy{};
+  if (im.spareBodies.size() < SPARE_PROXIES) im.spareBodies.emplace_back(p);
+  else delete p;
   RebuildObject(g);
 }
 
@@ -599,14 +618,28 @@ BodyProxy* PhysicsWorld::BodyOf(const GameObject& g) const {
 void PhysicsWorld::ForgetPart(const GameObject* g, ColliderProxy* collider, BodyProxy* body) {
   auto it = impl_->partsOf.find(g);
   if (it == impl_->partsOf.end()) return;
-  Impl::Parts& parts = it->second;
+  ObjectParts& parts = it->second;
   if (body && parts.body == body) parts.body = nullptr;
   for (ColliderProxy** link = &parts.colliders; collider && *link; link = &(*link)->nextOnObject)
     if (*link == collider) {
       *link = collider->nextOnObject;
       break;
     }
-  if (!parts.colliders && !parts.body) impl_->partsOf.erase(it);
+  if (parts.colliders || parts.body) return;
+  auto entry = impl_->partsOf.extract(it);
+  if (impl_->sparePartsEntries.size() < SPARE_PROXIES) impl_->sparePartsEntries.push_back(std::move(entry));
+}
+
+// An object's entry of parts, made (from a spare one when there is one) if it has none yet.
+ObjectParts& PhysicsWorld::PartsOf(const GameObject& g) {
+  Impl& im = *impl_;
+  if (auto it = im.partsOf.find(&g); it != im.partsOf.end()) return it->second;
+  if (im.sparePartsEntries.empty()) return im.partsOf[&g];
+  auto entry = std::move(im.sparePartsEntries.back());
+  im.sparePartsEntries.pop_back();
+  entry.key() = &g;
+  entry.mapped() = ObjectParts{};
+  return im.partsOf.insert(std::move(entry)).position->second;
 }
 
 // A collider's Bullet shape from its component's current settings.

@@ -22,6 +22,7 @@ class Collider;
 class Rigidbody;
 struct ColliderProxy;
 struct BodyProxy;
+struct ObjectParts;
 
 struct RaycastHit {
   Collider* collider = nullptr;
@@ -78,6 +79,7 @@ class PhysicsWorld : public System {
   void AddOwnObject(ColliderProxy& p, const Vec3& position, const Quat& rotation, bool onBody);
   BodyProxy* BodyOf(const GameObject& object) const;
   void ForgetPart(const GameObject* object, ColliderProxy* collider, BodyProxy* body);
+  ObjectParts& PartsOf(const GameObject& object);
   void SyncBeforeStep();
   void SyncObject(const GameObject& g);
   void SyncFields(ColliderProxy& p);

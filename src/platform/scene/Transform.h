@@ -102,6 +102,11 @@ class Transform {
   static constexpr int MAX_MOVE_LOGS = 2;
   void Watch(TransformMoveLog& log);
   void Unwatch(TransformMoveLog& log);
+  bool watched() const {
+    for (const Watcher& w : watchers_)
+      if (w.log) return true;
+    return false;
+  }
 
  private:
   friend class TransformMoveLog;
