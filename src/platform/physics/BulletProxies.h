@@ -55,6 +55,7 @@ struct ColliderProxy {
 
 struct BodyProxy {
   Rigidbody* body = nullptr;
+  std::uint32_t serial = 0;  // joining order among bodies
   GameObject* object = nullptr;
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCollisionShape> placeholder;  // shape while it has no solid collider

@@ -221,6 +221,8 @@ struct PhysicsWorld::Impl {
   PairFilter filter;
   TransformMoveLog moves;                 // objects of colliders and bodies that moved since the last step
   std::vector<ColliderProxy*> fresh;      // joined since the last step
+  std::vector<ColliderProxy*> movedColliders;  // a step's colliders and bodies whose objects moved
+  std::vector<BodyProxy*> movedBodies;
   std::uint64_t layerVersion = 0;         // the world's layer version the filters were last checked at
   std::vector<BodyProxy*> bodies;  // in joining order
   // Each object's colliders and body, found without a search: what moved is looked up here rather
@@ -230,6 +232,7 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> scratch;
   std::vector<StepEvent> events;       // collected in the step, delivered after it
   std::uint32_t nextSerial = 1;
+  std::uint32_t nextBodySerial = 1;
   // Overlap query: a sphere object and the broadphase walk's stack, both kept between queries.
   btSphereShape querySphere{1.0f};
   btCollisionObject queryObject;
@@ -259,6 +262,8 @@ PhysicsWorld::PhysicsWorld(World& world)
   colliders_.reserve(1024);
   im.bodies.reserve(1024);
   im.fresh.reserve(1024);
+  im.movedColliders.reserve(1024);
+  im.movedBodies.reserve(1024);
   im.world.movers.reserve(1024);
 }
 
@@ -422,6 +427,7 @@ void PhysicsWorld::Add(Rigidbody& b) {
   }
   p->body = &b;
   p->object = &b.gameObject();
+  p->serial = im.nextBodySerial++;
   b.proxy_ = p;
   im.bodies.push_back(p);
   PartsOf(*p->object).body = p;
@@ -731,20 +737,28 @@ void PhysicsWorld::SyncBeforeStep() {
   im.fresh.clear();
   // 3. Objects that moved (their own move, a parent's, a new parent): colliders and bodies follow.
   // A rebuild moves no transform, so the list holds still while it is walked.
+  // Taken in joining order, colliders then bodies, as a walk over all of them would: Bullet meets new
+  // pairs in the order boxes move, and the same order keeps a run the same.
   const std::vector<Transform*>& moved = im.moves.moved();
-  for (std::size_t i = 0; i < moved.size(); ++i) SyncObject(moved[i]->gameObject());
+  im.movedColliders.clear();
+  im.movedBodies.clear();
+  for (std::size_t i = 0; i < moved.size(); ++i) {
+    auto it = im.partsOf.find(&moved[i]->gameObject());
+    if (it == im.partsOf.end()) continue;
+    for (ColliderProxy* p = it->second.colliders; p; p = p->nextOnObject) im.movedColliders.push_back(p);
+    if (it->second.body) im.movedBodies.push_back(it->second.body);
+  }
   im.moves.Drain();
-}
-
-void PhysicsWorld::SyncObject(const GameObject& g) {
-  auto it = impl_->partsOf.find(&g);
-  if (it == impl_->partsOf.end()) return;
+  std::sort(im.movedColliders.begin(), im.movedColliders.end(),
+            [](const ColliderProxy* a, const ColliderProxy* b) { return a->serial < b->serial; });
+  std::sort(im.movedBodies.begin(), im.movedBodies.end(),
+            [](const BodyProxy* a, const BodyProxy* b) { return a->serial < b->serial; });
   // A rebuild keeps the object's proxies (it only makes their Bullet objects again).
-  for (ColliderProxy* p = it->second.colliders; p; p = p->nextOnObject) {
+  for (ColliderProxy* p : im.movedColliders) {
     SyncFields(*p);
     SyncPose(*p);
   }
-  if (BodyProxy* b = it->second.body) SyncBody(*b);
+  for (BodyProxy* b : im.movedBodies) SyncBody(*b);
 }
 
 // Fields written directly (size, radius, isTrigger, friction...) or a new scale: rebuild.

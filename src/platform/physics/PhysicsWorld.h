@@ -81,7 +81,6 @@ class PhysicsWorld : public System {
   void ForgetPart(const GameObject* object, ColliderProxy* collider, BodyProxy* body);
   ObjectParts& PartsOf(const GameObject& object);
   void SyncBeforeStep();
-  void SyncObject(const GameObject& g);
   void SyncFields(ColliderProxy& p);
   bool SyncLayer(ColliderProxy& p);
   void DropFilteredPairs();
