@@ -41,7 +41,8 @@ CharacterPose::Pose CharacterPose::PoseOf(const Animator& a) {
   static const Entry table[] = {{"Walk", Pose::Walk}, {"Run", Pose::Run},       {"Punch", Pose::Punch},
                                 {"PunchCombo", Pose::Punch}, {"PunchFlurry", Pose::Punch},
                                 {"Dig", Pose::Dig},   {"Held", Pose::Held},     {"Hit", Pose::Hit},
-                                {"Fall", Pose::Fall}, {"GetUp", Pose::GetUp},   {"Busted", Pose::Busted}};
+                                {"Fall", Pose::Fall}, {"GetUp", Pose::GetUp},   {"Busted", Pose::Busted},
+                                {"Wave", Pose::Wave}};
   for (const Entry& e : table)
     if (state == e.name) return e.pose;
   return Pose::Idle;
@@ -110,6 +111,11 @@ void CharacterPose::LateUpdate() {
       rollL = 35.0f;
       rollR = -35.0f;
       lean = 6.0f;
+      break;
+    case Pose::Wave:  // the right hand up over the head, waving side to side twice
+      armR = -165.0f;
+      rollR = -25.0f + 30.0f * std::sin(t * 4.0f * math::PI);
+      lean = -3.0f;
       break;
     case Pose::Idle:
       phase_ = 0.0f;

@@ -14,7 +14,7 @@ class Animator;
 class CharacterPose : public Component {
   CB_COMPONENT(CharacterPose, Component)
  public:
-  enum class Pose { Idle, Walk, Run, Punch, Dig, Held, Hit, Fall, GetUp, Busted };
+  enum class Pose { Idle, Walk, Run, Punch, Dig, Held, Hit, Fall, GetUp, Busted, Wave };
 
   Ref<Animator> animator;       // this object's own when empty
   Ref<Transform> model;         // tipped over by falls; the parts below it swing

@@ -73,6 +73,12 @@ void LevelInfo::LoadLevel(int index, std::function<void()> finishLoading, bool p
     if (GameObject* stale = previous.Get(); stale && stale != &level->gameObject()) world.DestroyImmediate(*stale);
     // 8.
     if (done) done();
+  }, [owner, sceneName] {
+    // A level file that cannot be read (its faults are logged) places nothing: the manager may load again.
+    if (GameManager* m = owner.Get()) {
+      Log::Error("level scene '" + sceneName + "' could not be loaded; nothing was placed");
+      m->isLoading = false;
+    }
   });
   if (!started) manager->isLoading = false;  // the scene name was refused or has no file: already logged
 }

@@ -170,7 +170,8 @@ void Player::OnItemRecieved(Items* item) {
 }
 
 bool Player::GetSoap(Entitie* to, int soapCount, Items* itemPref, std::function<void()> OnCompleteCallBack) {
-  if (!to || !itemPref) return false;
+  // A negative count (a price authored below zero) can be neither carried nor flown.
+  if (!to || !itemPref || soapCount < 0) return false;
   if (CoinsManager* wallet = CoinsManager::Instance; wallet && wallet->PaysFor(itemPref->ID))
     return PayFromWallet(*wallet, to, soapCount, *itemPref, std::move(OnCompleteCallBack));
   // Counted afresh: two stations drawing in the same frame must not fly more than is carried.

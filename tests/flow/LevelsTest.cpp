@@ -208,6 +208,15 @@ TEST(Levels, AMissingOrRootlessLevelSceneLeavesTheManagerFreeToLoadAgain) {
   EXPECT_TRUE(log.Contains("level scene 'Level 2' has no root object with a Level component"));
   EXPECT_TRUE(l.Load(0));
   EXPECT_EQ(l.completions, 1);
+
+  // A file that is there but faulty is found so only when its turn comes: the load still ends.
+  l.data.Write("levels/Level_2.json", R"({"objects": [{"name": "Level 2", "components": [{"type": "Levle"}]}]})");
+  ASSERT_TRUE(l.Load(1));
+  EXPECT_EQ(l.completions, 1);
+  EXPECT_FALSE(l.manager->isLoading) << "a faulty level file must not leave every later load refused";
+  EXPECT_TRUE(log.Contains("level scene 'Level 2' could not be loaded"));
+  EXPECT_TRUE(l.Load(0));
+  EXPECT_EQ(l.completions, 2);
 }
 
 TEST(Levels, AWorldWithoutALevelTableIsItsOwnLevel) {

@@ -5,6 +5,9 @@
 #include "flow/LookAtCam.h"
 #include "flow/RotateUI.h"
 #include "flow/SlowmoToggler.h"
+#include "app/GameTypes.h"
+#include "platform/anim/Animator.h"
+#include "platform/data/SceneManager.h"
 #include "platform/scene/World.h"
 #include "platform/tween/TweenAnimation.h"
 #include "platform/tween/TweenSystem.h"
@@ -80,6 +83,43 @@ TEST(LookAtCam, FacesTheWayTheCameraLooks) {
   const Vec3 f = board.transform().forward(), cf = camObject.transform().forward();
   EXPECT_NEAR(glm::dot(f, cf), 1.0f, 1e-4f);
   EXPECT_NEAR(glm::dot(board.transform().up(), camObject.transform().up()), 1.0f, 1e-4f);
+}
+
+// World 1 as shipped: the inmate waves once as the world starts and is idle again before long, and the
+// sign inside the west wing's doorway shows itself only while he stands by it.
+TEST(World1SceneBehaviours, TheInmateWavesAtTheStartAndTheWingSignShowsOnlyNearHim) {
+  WorldConfig config;
+  config.dataRoot = CB_SOURCE_DIR "/data";
+  World world(std::move(config));
+  RegisterGameTypes();
+  Diagnostics faults;
+  world.GetSystem<SceneManager>().LoadSceneNow(0, faults);
+  ASSERT_TRUE(faults.empty());
+  Player* player = Player::Instance;
+  ASSERT_NE(player, nullptr);
+  const Animator* animator = player->animator.Get();
+  ASSERT_NE(animator, nullptr);
+
+  for (int i = 0; i < 3; ++i) world.Step(FRAME);
+  EXPECT_TRUE(animator->IsInState("Wave")) << animator->currentStateName();
+  for (int i = 0; i < 120; ++i) world.Step(FRAME);
+  EXPECT_TRUE(animator->IsInState("Idle")) << animator->currentStateName();
+
+  InstructionsHandler* sign = nullptr;
+  for (InstructionsHandler* h : world.FindObjectsOfType<InstructionsHandler>())
+    if (h->gameObject().name() == "Instruction Sign") sign = h;
+  ASSERT_NE(sign, nullptr);
+  EXPECT_FALSE(sign->IsShowed) << "the start is far from the wing";
+  const Vec3 post = sign->transform().position();
+  player->transform().SetPosition(post + Vec3(1.5f, 0.0f, 0.0f));
+  for (int i = 0; i < 30; ++i) world.Step(FRAME);
+  EXPECT_TRUE(sign->IsShowed);
+  const Transform& board = sign->HideAndShowAnimation->transform();
+  EXPECT_NEAR(board.localScale().x, 1.0f, 0.05f) << "the board has popped up";
+  player->transform().SetPosition(post + Vec3(6.0f, 0.0f, 0.0f));
+  for (int i = 0; i < 30; ++i) world.Step(FRAME);
+  EXPECT_FALSE(sign->IsShowed);
+  EXPECT_LT(board.localScale().x, 0.05f) << "folded away again";
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ TEST(PlayerCollecting, GetSoapFliesAndTakesAtOnceOrRefusesWithoutSideEffects) {
   EXPECT_EQ(w.inv.GetItemCountById(0, true), 1);  // taken off at once
   // A second station drawing in the same frame sees what is really left.
   EXPECT_FALSE(w.player.GetSoap(&station, 2, w.templates[0], nullptr));
+  // A negative count (a price authored below zero) is refused, not flown.
+  EXPECT_FALSE(w.player.GetSoap(&station, -2, w.templates[0], nullptr));
+  EXPECT_EQ(w.transfers->transferBuffers.size(), 1u);
   w.Seconds(3.0f);
   EXPECT_EQ(station.got, (std::vector<std::string>{"0:1", "0:1"}));
   EXPECT_EQ(landed, 1);

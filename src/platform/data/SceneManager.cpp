@@ -43,14 +43,16 @@ std::int64_t SceneManager::FrameNow() const {
   return world().inFrame() ? n : n - 1;
 }
 
-bool SceneManager::LoadSceneAsync(std::string_view name, bool additive, Completion onComplete) {
+bool SceneManager::LoadSceneAsync(std::string_view name, bool additive, Completion onComplete,
+                                  std::function<void()> onFailed) {
   std::string file, error;
   int index = -1;
   if (!ResolveSceneName(name, file, index, error)) {
     Log::Error("cannot load scene: " + error);
     return false;
   }
-  pending_.push_back(Pending{Pending::Kind::Load, std::string(name), index, additive, std::move(onComplete), FrameNow(), {}});
+  pending_.push_back(Pending{Pending::Kind::Load, std::string(name), index, additive, std::move(onComplete), FrameNow(), {},
+                             std::move(onFailed)});
   return true;
 }
 
@@ -59,12 +61,12 @@ bool SceneManager::UnloadSceneAsync(std::string_view name) {
     Log::Error("cannot unload scene '" + std::string(name) + "': no scene of that name is loaded");
     return false;
   }
-  pending_.push_back(Pending{Pending::Kind::Unload, std::string(name), -1, true, {}, FrameNow(), {}});
+  pending_.push_back(Pending{Pending::Kind::Unload, std::string(name), -1, true, {}, FrameNow(), {}, {}});
   return true;
 }
 
 void SceneManager::LoadScene(int buildIndex, std::function<void()> onCleared) {
-  Pending p{Pending::Kind::Replace, "", buildIndex, false, {}, FrameNow() - 1, std::move(onCleared)};
+  Pending p{Pending::Kind::Replace, "", buildIndex, false, {}, FrameNow() - 1, std::move(onCleared), {}};
   if (!world().inFrame()) {
     Run(p);
     return;
@@ -105,6 +107,7 @@ void SceneManager::Run(Pending& p) {
       Scene* scene = LoadSceneNow(p.name, p.additive, diag);
       if (!scene) {
         LogFaults(diag);
+        if (p.onFailed) p.onFailed();
         return;
       }
       if (p.onComplete) p.onComplete(*scene);

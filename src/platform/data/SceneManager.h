@@ -49,8 +49,10 @@ class SceneManager final : public System {
   // Starts loading a scene. It arrives at the end of the next frame (never the frame that asked),
   // then `onComplete` runs. Additive keeps the loaded scenes; otherwise it replaces them all and becomes
   // the active scene. A refused name or a faulty file is logged with every fault, and the completion
-  // never runs. Returns false when the name is refused at once.
-  bool LoadSceneAsync(std::string_view name, bool additive = true, Completion onComplete = {});
+  // never runs; a file found faulty when its turn comes runs `onFailed` instead, so that whoever waits
+  // for the scene can stop waiting. Returns false when the name is refused at once.
+  bool LoadSceneAsync(std::string_view name, bool additive = true, Completion onComplete = {},
+                      std::function<void()> onFailed = {});
   // Unloads a loaded scene by name at the end of the next frame. False (and a log line) when no scene
   // of that name is loaded.
   bool UnloadSceneAsync(std::string_view name);
@@ -81,6 +83,7 @@ class SceneManager final : public System {
     Completion onComplete;
     std::int64_t askedInFrame = 0;
     std::function<void()> onCleared;  // Replace: between the old scenes going and the new one's build
+    std::function<void()> onFailed;   // Load: the file turned out faulty
   };
   void ReplaceAll();
   void Run(Pending& p);

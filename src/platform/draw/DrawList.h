@@ -40,8 +40,9 @@ enum class FillMethod : std::uint8_t { Horizontal, Vertical, Radial, RadialCount
 // A quad in screen pixels (origin bottom-left). `depth` is the NDC depth of its world point for
 // quads placed in the world, or -1 for the HUD (always on top).
 struct QuadDraw {
-  Vec2 min{0.0f};
+  Vec2 min{0.0f};  // the quad before it is turned: `axis` turns it about its centre
   Vec2 max{0.0f};
+  Vec2 axis{1.0f, 0.0f};  // the quad's own x axis on the screen (unit length); its y axis is a quarter turn left of it
   Color color{1.0f};
   float depth = -1.0f;
   float radius = 0.0f;      // corner radius in pixels (Rect)

@@ -24,8 +24,19 @@ void OverlayBatch::AddQuad(const QuadDraw& q) {
   const Vec2 corners[6][2] = {{{q.min.x, q.min.y}, {-1, -1}}, {{q.max.x, q.min.y}, {1, -1}},
                               {{q.max.x, q.max.y}, {1, 1}},   {{q.min.x, q.min.y}, {-1, -1}},
                               {{q.max.x, q.max.y}, {1, 1}},   {{q.min.x, q.max.y}, {-1, 1}}};
-  for (const auto& c : corners)
-    vertices.push_back({c[0].x, c[0].y, q.depth, c[1].x, c[1].y, hw, hh, r, fill, mode, color});
+  if (q.axis == Vec2(1.0f, 0.0f)) {
+    for (const auto& c : corners)
+      vertices.push_back({c[0].x, c[0].y, q.depth, c[1].x, c[1].y, hw, hh, r, fill, mode, color});
+    return;
+  }
+  // A turned quad: its corners turn about its centre; the look inside follows, being drawn in the
+  // quad's own coordinates.
+  const Vec2 centre = (q.min + q.max) * 0.5f;
+  const Vec2 up(-q.axis.y, q.axis.x);
+  for (const auto& c : corners) {
+    const Vec2 p = centre + q.axis * (c[1].x * hw) + up * (c[1].y * hh);
+    vertices.push_back({p.x, p.y, q.depth, c[1].x, c[1].y, hw, hh, r, fill, mode, color});
+  }
 }
 
 void OverlayBatch::AddGlyph(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, float z, std::uint32_t color) {

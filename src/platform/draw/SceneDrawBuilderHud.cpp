@@ -30,6 +30,23 @@ void ScreenRect(const UINodeGeometry& g, Vec2& min, Vec2& max) {
   max = glm::max(glm::max(a, b), glm::max(c, d));
 }
 
+// A widget's rectangle as drawn: unturned, about the screen point of its centre, with the direction its
+// own x axis points on the screen. A widget that is not turned gives exactly its screen rectangle.
+void TurnedRect(const UINodeGeometry& g, Vec2& min, Vec2& max, Vec2& axis) {
+  const Vec2 x(g.toScreen[0]), y(g.toScreen[1]);
+  const float sx = glm::length(x), sy = glm::length(y);
+  if (sx <= 0.0f || sy <= 0.0f || (x.y == 0.0f && y.x == 0.0f)) {
+    ScreenRect(g, min, max);
+    axis = Vec2(1.0f, 0.0f);
+    return;
+  }
+  axis = x / sx;
+  const Vec2 centre = g.ToScreen((g.rect.min + g.rect.max) * 0.5f);
+  const Vec2 half = Vec2(sx, sy) * (g.rect.max - g.rect.min) * 0.5f;
+  min = centre - half;
+  max = centre + half;
+}
+
 // Pixels per point of a node, from its matrix's vertical axis.
 float PixelsPerPoint(const UINodeGeometry& g) { return glm::length(Vec2(g.toScreen[1])); }
 
@@ -173,7 +190,7 @@ void SceneDrawBuilder::AddHud(World& world, DrawList& out, const Font* font, con
     UISystem::ForEachNode(*canvas, [&](GameObject& node, const UINodeGeometry& g) {
       if (const UIImage* img = node.GetComponent<UIImage>(); img && img->visible() && !dynamic_cast<const WorldBar*>(img)) {
         QuadDraw q;
-        ScreenRect(g, q.min, q.max);
+        TurnedRect(g, q.min, q.max, q.axis);
         q.color = img->color * TintOf(*img);
         const float fill = img->drawnFill();
         if (img->type == ImageType::Filled) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <algorithm>
 
 #include "platform/draw/DrawList.h"
 #include "platform/draw/Font.h"
@@ -434,6 +435,48 @@ struct Hud {
     return g;
   }
 };
+
+// A HUD picture turned about its centre (a spinning icon) is drawn turned, at its own size: its
+// corners go round, not the box around them.
+TEST(SceneDrawBuilder, TurnedHudImagesAreDrawnTurnedAtTheirOwnSize) {
+  Hud h;
+  GameObject& icon = h.Node("Icon", {400, 600}, {200, 100});
+  icon.AddComponent<UIImage>();
+  icon.transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+  h.Node("Still", {800, 600}, {200, 100}).AddComponent<UIImage>();
+  h.world.Step(DT);
+  render::SceneDrawBuilder builder;
+  render::DrawList list;
+  builder.Build(h.world, list, nullptr);
+
+  ASSERT_EQ(list.hudQuads.size(), 2u);
+  const render::QuadDraw& turned = list.hudQuads[0];
+  EXPECT_NEAR(turned.max.x - turned.min.x, 100.0f, 0.01f);  // 200 x 100 points at half a pixel a point
+  EXPECT_NEAR(turned.max.y - turned.min.y, 50.0f, 0.01f);
+  EXPECT_NEAR(turned.axis.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(turned.axis.y, 1.0f, 1e-5f);
+  const Vec2 centre = (turned.min + turned.max) * 0.5f;
+  EXPECT_NEAR(centre.x, 200.0f, 0.01f);
+  EXPECT_NEAR(centre.y, 300.0f, 0.01f);
+  EXPECT_EQ(list.hudQuads[1].axis, Vec2(1.0f, 0.0f));
+
+  // The batch turns the corners: the long side now runs up the screen.
+  render::Font font;
+  std::string error;
+  ASSERT_TRUE(font.Load(FONT, error)) << error;
+  render::OverlayBatch batch;
+  batch.Build(list, font);
+  ASSERT_EQ(batch.vertices.size(), 12u);
+  float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+  for (int i = 0; i < 6; ++i) {
+    minX = std::min(minX, batch.vertices[i].x), maxX = std::max(maxX, batch.vertices[i].x);
+    minY = std::min(minY, batch.vertices[i].y), maxY = std::max(maxY, batch.vertices[i].y);
+  }
+  EXPECT_NEAR(maxX - minX, 50.0f, 0.01f);
+  EXPECT_NEAR(maxY - minY, 100.0f, 0.01f);
+  EXPECT_NEAR(batch.vertices[0].halfW, 50.0f, 0.01f);  // the look inside keeps the quad's own size
+  EXPECT_NEAR(batch.vertices[6].x, list.hudQuads[1].min.x, 0.01f);  // an unturned quad as before
+}
 
 TEST(SceneDrawBuilder, HudImagesFillTintAndLabelsScaleWithTheScreen) {
   Hud h;
