@@ -39,9 +39,11 @@ MixerAudio::MixerAudio() {
     error_ = std::string("no audio device (") + SDL_GetError() + ")";
     return;
   }
+  started_ = true;
   if (Mix_OpenAudio(AudioOutput::SAMPLE_RATE, AUDIO_S16SYS, 2, 1024) != 0) {
+    // The subsystem stays up until the end: stopping it now would wait out the device watcher's
+    // tenth-of-a-second poll (ALSA's), and the window would show that much later.
     error_ = std::string("no audio device (") + Mix_GetError() + ")";
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   Mix_AllocateChannels(CHANNELS + 1);
@@ -61,8 +63,8 @@ MixerAudio::~MixerAudio() {
     sounds_.clear();
     music_.clear();
     Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+  if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 #endif
 }
 
