@@ -118,8 +118,17 @@ void RendererGrid::Refile(std::uint32_t slot) {
 }
 
 void RendererGrid::Refresh() {
-  for (Transform* t : moves_.moved())
-    for (const auto& c : t->gameObject().components()) {
+  // A world full of walking characters moves thousands of parts a frame, each a few cache misses
+  // away (transform, object, its components): the next ones are fetched while this one is filed.
+  const std::vector<Transform*>& moved = moves_.moved();
+  constexpr std::size_t AHEAD = 8;
+  for (std::size_t i = 0; i < moved.size(); ++i) {
+    if (i + 2 * AHEAD < moved.size()) __builtin_prefetch(moved[i + 2 * AHEAD]);
+    if (i + AHEAD < moved.size()) {
+      const auto& ahead = moved[i + AHEAD]->gameObject().components();
+      if (!ahead.empty()) __builtin_prefetch(ahead.front().get());
+    }
+    for (const auto& c : moved[i]->gameObject().components()) {
       auto* r = dynamic_cast<MeshRenderer*>(c.get());
       if (!r || r->gridSlot_ >= entries_.size() || entries_[r->gridSlot_].renderer != r) continue;
       const std::uint32_t slot = r->gridSlot_;
@@ -133,6 +142,7 @@ void RendererGrid::Refresh() {
       Unfile(slot);
       FileAt(slot, centre, half);
     }
+  }
   moves_.Drain();
 }
 
