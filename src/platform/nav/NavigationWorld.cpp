@@ -564,7 +564,9 @@ static dtCrowdAgentParams ParamsOf(const NavMeshAgent& a) {
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
                   DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(a.avoidanceQuality(), 0, 3));
-  p.separationWeight = 2.0f;
+  // Keeping apart pushes at most half the agent's own speed: a push as strong as its speed cancels its
+  // way to a spot behind a neighbour (walkers on one line then stand facing each other for good).
+  p.separationWeight = 0.5f * p.maxSpeed;
   p.queryFilterType = 0;
   return p;
 }

@@ -243,6 +243,25 @@ TEST(Navigation, StoppedAgentBrakesAndGoesOnWhenReleased) {
   EXPECT_LT(Flat(a.transform().position(), Vec3(8.0f, 0.0f, 0.0f)), 0.3f);
 }
 
+// Two walkers on one line, each bound for a spot just short of the other: keeping apart must never
+// cancel a walker's own way, or both stand still for good where the push equals their speed.
+TEST(Navigation, WalkersHeadingTowardEachOtherStillReachTheirSpots) {
+  for (const float speed : {1.0f, 1.1f, 1.8f}) {
+    SCOPED_TRACE("speed " + std::to_string(speed));
+    World w;
+    Yard(w);
+    NavMeshAgent& a = Walker(w, Vec3(-1.4f, 0.0f, 0.0f), speed);
+    NavMeshAgent& b = Walker(w, Vec3(1.4f, 0.0f, 0.0f), speed);
+    w.Step(DT);
+    const Vec3 goalA(0.5f, 0.0f, 0.0f), goalB(-0.3f, 0.0f, 0.0f);
+    a.SetDestination(goalA);
+    b.SetDestination(goalB);
+    for (int i = 0; i < 600; ++i) w.Step(DT);
+    EXPECT_LT(Flat(a.transform().position(), goalA), 0.6f);
+    EXPECT_LT(Flat(b.transform().position(), goalB), 0.6f);
+  }
+}
+
 TEST(Navigation, CrowdIsRepeatableForASeedAndFrameTime) {
   auto run = [] {
     World w;
