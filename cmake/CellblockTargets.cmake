@@ -79,6 +79,20 @@ if(CB_PCH)
   endif()
 endif()
 
+# Debug information in the test programs' own files: line tables only (-g1) unless
+# CB_TEST_FULL_DEBUG_INFO is on. Backtraces and breakpoints by line still work in them; their locals are
+# not shown. The engine and the game they test keep full debug information (-g) in the dev build. Full
+# -g made a test file about a third slower to compile, and the test files are half of the build.
+option(CB_TEST_FULL_DEBUG_INFO "Full debug information (-g) in the test programs' own files" OFF)
+set(CB_TEST_DEBUG_FLAGS)
+if(NOT CB_TEST_FULL_DEBUG_INFO AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT EMSCRIPTEN
+   AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
+  set(CB_TEST_DEBUG_FLAGS -g1)
+endif()
+if(TARGET cb_pch_test)
+  target_compile_options(cb_pch_test PRIVATE ${CB_TEST_DEBUG_FLAGS})  # a precompiled header needs the same -g
+endif()
+
 # cb_pch(target): the target reuses the shared precompiled header (nothing when CB_PCH is off).
 function(cb_pch target)
   if(CB_PCH)
@@ -116,6 +130,7 @@ function(cb_test name folder)
     target_link_options(${name} PRIVATE ${CB_WEB_NODE_LINK_OPTIONS})
   endif()
   cb_warnings(${name})
+  target_compile_options(${name} PRIVATE ${CB_TEST_DEBUG_FLAGS})
   if(CB_PCH)
     target_precompile_headers(${name} REUSE_FROM cb_pch_test)
   endif()
