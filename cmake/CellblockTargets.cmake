@@ -4,7 +4,7 @@
 # half of the build's time; each is parsed once into a header that the targets share (see
 # docs/building.md). `-DCB_PCH=OFF` builds without them: the fuzz preset does, so that a file which
 # forgets an include of its own still fails to build somewhere in CI.
-option(CB_PCH "Precompile the heavy library headers (standard library, GLM, GoogleTest, CLI11)" ON)
+option(CB_PCH "Precompile the heavy library headers (standard library, GLM, GoogleTest)" ON)
 if(EMSCRIPTEN)
   set(CB_PCH OFF)
 endif()
