@@ -131,16 +131,18 @@ TEST(SceneDrawBuilder, MovedRenderersAreListedWhereTheyAreNow) {
   GameObject& shelf = y.world.CreateObject("Shelf");
   const char* names[] = {"crate ", "bench ", "lamp "};
   MeshRenderer* parts[] = {&crate, &bench, &lamp};
+  Color colors[3];  // kept here: the bench is destroyed before the last look
   for (int i = 0; i < 3; ++i) {
+    colors[i] = Color(0.1f * static_cast<float>(i + 1), 0, 0, 1);
     parts[i]->castShadows = false;
-    parts[i]->color = Color(0.1f * static_cast<float>(i + 1), 0, 0, 1);
+    parts[i]->color = colors[i];
   }
   auto listed = [&]() {
     y.Build();
     std::string seen;
     for (const render::MeshDraw& m : y.list.meshes)
       for (int i = 0; i < 3; ++i)
-        if (m.color == parts[i]->color) seen += names[i];
+        if (m.color == colors[i]) seen += names[i];
     return seen;
   };
   EXPECT_EQ(listed(), "bench ");
