@@ -243,6 +243,24 @@ TEST(Navigation, StoppedAgentBrakesAndGoesOnWhenReleased) {
   EXPECT_LT(Flat(a.transform().position(), Vec3(8.0f, 0.0f, 0.0f)), 0.3f);
 }
 
+// Agents keep apart, but never so hard that one cannot reach a spot near another: a push stronger
+// than the walker's own pace holds him where the two cancel, short of his goal, for good.
+TEST(Navigation, WalkerReachesAGoalNearAnAgentStandingThere) {
+  for (const float speed : {1.1f, 3.5f}) {
+    World w;
+    Yard(w);
+    NavMeshAgent& stander = Walker(w, Vec3(0.0f), speed);
+    NavMeshAgent& walker = Walker(w, Vec3(0.0f, 0.0f, -6.0f), speed);
+    w.Step(DT);
+    stander.SetDestination(Vec3(0.0f));
+    const Vec3 goal(0.0f, 0.0f, -1.3f);
+    walker.SetDestination(goal);
+    WalkTo(w, walker, goal, 15.0f, 0.0f);
+    EXPECT_LT(Flat(walker.transform().position(), goal), 0.4f) << "at " << speed << " m/s";
+    EXPECT_GT(Flat(walker.transform().position(), stander.transform().position()), 0.7f) << "the two still keep apart";
+  }
+}
+
 TEST(Navigation, CrowdIsRepeatableForASeedAndFrameTime) {
   auto run = [] {
     World w;
