@@ -8,6 +8,7 @@
 #include "coins/CoinsManager.h"
 #include "game/Items.h"
 #include "game/TriggerArea.h"
+#include "game/UpgradeManager.h"
 #include "items/Inventory.h"
 #include "items/TransferManager.h"
 #include "platform/core/Log.h"
@@ -18,7 +19,6 @@
 #include "stations/CoinsTrader.h"
 #include "stations/SoapTrader.h"
 #include "stations/UpgradeFieldElement.h"
-#include "stations/UpgradeManager.h"
 
 namespace cb {
 namespace {

@@ -11,11 +11,16 @@ endif()
 get_filename_component(SRC "${SRC}" ABSOLUTE)
 set(game_folders game flow player items coins walls stations camera characters basketball autopilot)
 list(JOIN game_folders "|" game_alternatives)
-# The game's folders from the bottom up. game/ holds what every folder shares; items/ the items, their
-# stack and their flights; camera/ the camera rig and guide arrow, which reach the player character and
-# the game's reset through game/. Folders that share a rank may still include each other: the player,
-# the flow and the folders whose rules they play are not yet apart. autopilot/ plays all of them.
-set(game_ranks "game" "items" "camera" "flow|player|coins|walls|stations|characters|basketball" "autopilot")
+# The game's folders from the bottom up. game/ holds what every folder shares (the interfaces through
+# which a folder reaches the ones above it, the player character as others see it, the upgrade tracks);
+# items/ the items, their stack and their flights; camera/ the camera rig and guide arrow; flow/ the
+# game's run, its panels and its worlds; coins/ the wallet; walls/ the breakable walls; player/ the
+# character the user steers, who collects, pays, punches and digs; stations/ what he pays into;
+# characters/ the prisoners, police and workers, who use the stations; basketball/ the yard, whose
+# rules use the characters and the stations; autopilot/ plays all of them. coins and walls include
+# neither the other; their order is the one written down. Folders that share a rank (none now) may
+# include each other.
+set(game_ranks "game" "items" "camera" "flow" "coins" "walls" "player" "stations" "characters" "basketball" "autopilot")
 
 # Rank of a folder of the game in game_ranks, -1 for any other folder.
 function(game_rank folder out)

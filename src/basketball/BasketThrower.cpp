@@ -1,11 +1,11 @@
 #include "basketball/BasketThrower.h"
 
 #include "basketball/Basket.h"
+#include "game/UpgradeManager.h"
 #include "items/ItemPref.h"
 #include "items/StackerHandler.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
-#include "stations/UpgradeManager.h"
 
 namespace cb {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "basketball/BallThrower.h"
-#include "stations/UpgradeElement.h"
+#include "game/UpgradeElement.h"
 
 namespace cb {
 

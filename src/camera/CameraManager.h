@@ -52,6 +52,8 @@ class CameraManager : public Component, public SingleInstance<CameraManager> {
   Transform* CamPos() const;
 
   void OnGameReset();
+  // Subscribed to the game's reset event: from its first frame until it is made inactive.
+  bool HearsGameReset() const { return static_cast<bool>(gameResetHandle_); }
   void Stop(Transform* playerRoot);  // stop following; the argument is not used
   void Shake(int index);
 

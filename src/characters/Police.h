@@ -14,7 +14,7 @@ class TweenAnimation;
 class UIImage;
 class UIText;
 
-class Police : public AIEntitie {
+class Police : public AIEntitie, public IOfficer {
   CB_COMPONENT(Police, AIEntitie)
  public:
   static constexpr const char* anime_ReleaseHostag = "ReleaseHostage";
@@ -52,6 +52,7 @@ class Police : public AIEntitie {
   static float ConeHalfAngleDegrees(float detectAngle);
 
   void GetPuniched();  // the "Punched" trigger, for scene-bound lists
+  void WalkOn() override { StartMoving(); }  // the player he busted retries
 
   void OnStart() override;
   void OnUpdate() override;

@@ -15,7 +15,7 @@ class TweenAnimation;
 class UIImage;
 class UIText;
 
-class PrisonsP : public AIEntitie {
+class PrisonsP : public AIEntitie, public IPunchable {
   CB_COMPONENT(PrisonsP, AIEntitie)
  public:
   static constexpr const char* anime_TakeHostage = "TakeHostage";
@@ -51,9 +51,12 @@ class PrisonsP : public AIEntitie {
   Ref<S_PassiveIncomeRoom> passiveIncomeRoom;  // the room reserved for the current visit
 
   bool IsBusy() override { return robedTime > 0.0f || IsFall; }
+  // Only a prisoner of exactly this type; a kind derived from it is focused like any entity.
+  bool PunchedByThePlayer() const override { return &Type() == &PrisonsP::StaticType(); }
   // Grab (`active`) or let go. A second holder is ignored. Always true.
-  bool SetIsPunched(bool active, Entitie* from, IReceiver* receiver);
-  void GetPuniched(float strongnes);  // one punch of that strength
+  bool SetIsPunched(bool active, Entitie* from, IReceiver* receiver) override;
+  void GetPuniched(float strongnes) override;  // one punch of that strength
+  bool WalkingOff() const override { return IsHangning; }
   void Fall();                        // knock-down: two soaps, on the floor for 2.35 s
   void GetUp();
 

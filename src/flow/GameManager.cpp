@@ -267,7 +267,9 @@ void GameManager::GameOver() {
 
 void GameManager::LocelReset() {
   OnLocalReset.Invoke();
-  if (CameraManager::Instance) CameraManager::Instance->OnGameReset();
+  // Inside reset() the rig is reset by OnGameReset at the end, unless it no longer hears the event
+  // (made inactive and active again since its first frame): resetting it here too would do it twice.
+  if (CameraManager* rig = CameraManager::Instance; rig && !(resetting_ && rig->HearsGameReset())) rig->OnGameReset();
   if (UIManager* ui = UIManager::Instance) {
     ui->HideAll();
     ui->ShowStart();
@@ -277,7 +279,9 @@ void GameManager::LocelReset() {
 
 void GameManager::reset() {
   OnLevelLoaded.Invoke();
+  resetting_ = true;
   if (PlayerCharacter::Instance) PlayerCharacter::Instance->reset();  // runs LocelReset
+  resetting_ = false;
   StopLevelFinalTween();
   if (UIManager* ui = UIManager::Instance) {
     ui->HideAll();

@@ -107,7 +107,9 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   void GameFinished();
   void Win();
   void GameOver();
-  void LocelReset();
+  void LocelReset();  // fires OnLocalReset, resets the camera rig, shows the start panel
+  // The level back to its start: OnLevelLoaded, the character's reset (which runs LocelReset), the
+  // coin goal, then OnGameReset. The camera rig is reset once in it.
   void reset();
   void Restart();
   void NextLevel();
@@ -142,6 +144,7 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   // A call `seconds` of real time from now, for the end-of-run panels.
   void AfterRealSeconds(float seconds, std::function<void()> fn);
   EventHandle clickSound_;
+  bool resetting_ = false;  // inside reset(): a rig that hears OnGameReset is reset by it at the end
 };
 
 }  // namespace cb

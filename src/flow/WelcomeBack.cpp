@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "flow/GameSounds.h"
 #include "flow/NextLevel.h"
+#include "game/Interfaces.h"
 #include "platform/core/Log.h"
 #include "platform/core/Statics.h"
 #include "platform/scene/GameObject.h"
@@ -16,7 +16,6 @@
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UIText.h"
-#include "stations/PassiveIncomeRoom.h"
 
 namespace cb {
 
@@ -44,14 +43,6 @@ double WelcomeBack::CountedSeconds(std::int64_t saved, std::int64_t now, float m
   if (saved <= 0 || now <= saved) return 0.0;  // nothing saved yet, or the clock went back
   const double cap = std::max(0.0, static_cast<double>(maxHours) * 3600.0);
   return std::min(static_cast<double>(now - saved), cap);
-}
-
-int WelcomeBack::EarnedBy(const IncomeRoom& room, double seconds) {
-  if (room.generateRate <= 0.0f || room.generateCount <= 0 || seconds <= 0.0) return 0;
-  const double periods = std::floor(seconds / static_cast<double>(room.generateRate));
-  const int roomLeft = std::max(0, room.MaxCapacity - room.currentCapacity);
-  const double made = periods * static_cast<double>(room.generateCount);
-  return static_cast<int>(std::min(made, static_cast<double>(roomLeft)));
 }
 
 std::string WelcomeBack::AwayText(double seconds) {
@@ -119,7 +110,7 @@ void WelcomeBack::Arrive() {
   awaySeconds = CountedSeconds(savedAt, Clock(), MaxAwayHours);
   earned = 0;
   if (awaySeconds > 0.0) {
-    for (PassiveIncomeRoom* room : world().FindObjectsOfType<PassiveIncomeRoom>()) earned += room->ProduceAway(EarnedBy(*room, awaySeconds));
+    for (IAwayEarner* room : world().FindObjectsOfType<IAwayEarner>()) earned += room->EarnAway(awaySeconds);
   }
   SaveNow();  // counted once: a second start right away gets nothing again
   if (earned <= 0) return;

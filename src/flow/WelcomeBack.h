@@ -3,9 +3,9 @@
 // `MaxAwayHours` and at the room's capacity, and a "while you were away" panel shows the total. A
 // clock set back gives nothing (never a negative amount); one set forward gives no more than the cap.
 // The time is saved ("LastSaveTime", wall-clock seconds) every `saveInterval` seconds, when the game
-// goes to the background and when the world closes, so the reference is the last save. Service rooms
-// only make something while a character uses them, so they get nothing. A world without this
-// component has no welcome-back earnings.
+// goes to the background and when the world closes, so the reference is the last save. The rooms are
+// reached as IAwayEarner: service rooms only make something while a character uses them, so they are
+// none and get nothing. A world without this component has no welcome-back earnings.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,6 @@
 namespace cb {
 
 class GameObject;
-class IncomeRoom;
 class UIText;
 
 class WelcomeBack : public Component, public SingleInstance<WelcomeBack> {
@@ -38,8 +37,6 @@ class WelcomeBack : public Component, public SingleInstance<WelcomeBack> {
 
   // Seconds counted for a return at `now` after a save at `saved`: 0 .. the cap.
   static double CountedSeconds(std::int64_t saved, std::int64_t now, float maxHours);
-  // Pick-ups a room makes in `seconds`: whole periods times its count, up to its free capacity.
-  static int EarnedBy(const IncomeRoom& room, double seconds);
   static std::string AwayText(double seconds);  // "Away 2 h 05 min", "Away 10 min"
 
   void SaveNow();  // notes the time as the last save (not in a world the exit replaces at once)

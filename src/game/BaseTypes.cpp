@@ -5,6 +5,7 @@
 #include "game/Items.h"
 #include "game/PlayerCharacter.h"
 #include "game/TriggerArea.h"
+#include "game/UpgradeManager.h"
 
 namespace cb {
 
@@ -15,6 +16,7 @@ void RegisterBaseTypes() {
   AnimationEventRelay::StaticType();
   Items::StaticType();
   PlayerCharacter::StaticType();
+  UpgradeManager::StaticType();
 }
 
 }  // namespace cb

@@ -10,11 +10,11 @@
 #include "game/Entitie.h"
 #include "game/Interfaces.h"
 #include "game/PlayerCharacter.h"
+#include "game/UpgradeElement.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/scene/LayerMask.h"
 #include "platform/scene/SingleInstance.h"
-#include "stations/UpgradeElement.h"
 
 namespace cb {
 
@@ -26,7 +26,6 @@ class CameraManager;
 class Collider;
 class GameManager;
 class ParticleSystem;
-class Police;
 class Rigidbody;
 class SkinnedMeshRenderer;
 class Transform;
@@ -160,9 +159,9 @@ class Player : public PlayerCharacter, public IHammerUse, public SingleInstance<
   Collider* colliders[1] = {};            // focus query buffer, emptied after each search
   Ref<Entitie> FocusEntities;             // the focused entity
   float checkTime = 0.0f;                 // focus timer
-  Ref<Police> bustedPolice;         // the officer of the last bust
+  Ref<Entitie> bustedPolice;        // the officer of the last bust (an IOfficer), set walking at the retry
 
-  void OnBusted(Police* from);
+  void OnBusted(Entitie* from);           // `from`: the officer who caught him
   void OnReFocused(Entitie* entitie);     // a prisoner still held puts himself back as focus
   void OnReLeaved(Entitie* entitie) override;
   void DoEntitieAction(Entitie* entitie);

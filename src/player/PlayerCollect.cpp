@@ -8,6 +8,7 @@
 #include "flow/GameManager.h"
 #include "flow/GameSounds.h"
 #include "game/Items.h"
+#include "game/UpgradeManager.h"
 #include "items/Inventory.h"
 #include "items/ItemPref.h"
 #include "items/TransferManager.h"
@@ -15,7 +16,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
-#include "stations/UpgradeManager.h"
 
 namespace cb {
 

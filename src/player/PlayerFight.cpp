@@ -2,8 +2,6 @@
 #include "player/Player.h"
 
 #include "camera/CameraManager.h"
-#include "characters/Police.h"
-#include "characters/PrisonsP.h"
 #include "flow/GameManager.h"
 #include "flow/GameSounds.h"
 #include "flow/UIManager.h"
@@ -22,9 +20,10 @@
 namespace cb {
 
 namespace {
-// Only a prisoner of exactly this type is grabbed and punched; derived kinds are focused like stations.
-PrisonsP* AsPrisoner(Entitie* e) {
-  return e && &e->Type() == &PrisonsP::StaticType() ? static_cast<PrisonsP*>(e) : nullptr;
+// The entity as a prisoner the player punches; none for every other entity, which is focused only.
+IPunchable* AsPrisoner(Entitie* e) {
+  IPunchable* prisoner = dynamic_cast<IPunchable*>(e);
+  return prisoner && prisoner->PunchedByThePlayer() ? prisoner : nullptr;
 }
 
 // The hit's entity: on the collider's object, else the nearest parent that has one (a station whose
@@ -133,11 +132,11 @@ void Player::CheckUpdate() {
 }
 
 void Player::DoEntitieAction(Entitie* e) {
-  if (PrisonsP* prisoner = AsPrisoner(e)) {
+  if (IPunchable* prisoner = AsPrisoner(e)) {
     prisoner->SetIsPunched(true, this, this);
     Animator* a = animator.Get();
-    if (!prisoner->IsHangning) {
-      direction = math::SafeNormalize(prisoner->transform().position() - transform().position());
+    if (!prisoner->WalkingOff()) {
+      direction = math::SafeNormalize(e->transform().position() - transform().position());
       if (a) a->SetBool(AS_Punch, true);
     } else {
       direction = Vec3(0.0f);
@@ -149,7 +148,7 @@ void Player::DoEntitieAction(Entitie* e) {
 }
 
 void Player::DoLeavingAction(Entitie* e) {
-  if (PrisonsP* prisoner = AsPrisoner(e)) {
+  if (IPunchable* prisoner = AsPrisoner(e)) {
     prisoner->SetIsPunched(false, this, nullptr);
     if (Animator* a = animator.Get()) a->SetBool(AS_Punch, false);
     IsFighting = false;
@@ -175,7 +174,7 @@ void Player::OnReLeaved(Entitie* entitie) {
 // Punching
 
 void Player::OnDoPunch(int count) {
-  PrisonsP* prisoner = AsPrisoner(FocusEntities.Get());
+  IPunchable* prisoner = AsPrisoner(FocusEntities.Get());
   if (!prisoner) return;
   const int hits = count == 0 ? 1 : count;
   for (int i = 0; i < hits; ++i) prisoner->GetPuniched(Strongnes);
@@ -192,7 +191,7 @@ void Player::OnAnimationEnded() {
 // ---------------------------------------------------------------------------------------------
 // Busted
 
-void Player::OnBusted(Police* from) {
+void Player::OnBusted(Entitie* from) {
   StopMoving();
   bustedPolice = from;
   if (from) {
@@ -226,7 +225,7 @@ void Player::OnBusted(Police* from) {
 }
 
 void Player::ReleaseBustedPolice() {
-  if (Police* officer = bustedPolice.Get()) officer->StartMoving();
+  if (auto* officer = dynamic_cast<IOfficer*>(bustedPolice.Get())) officer->WalkOn();
 }
 
 }  // namespace cb

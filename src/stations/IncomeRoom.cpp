@@ -1,6 +1,7 @@
 #include "stations/IncomeRoom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -69,6 +70,14 @@ void IncomeRoom::Produce() {
   if (currentCapacity + n > MaxCapacity) n = MaxCapacity - currentCapacity;
   if (n <= 0) return;
   AddToStack(n);
+}
+
+int IncomeRoom::EarnedIn(double seconds) const {
+  if (generateRate <= 0.0f || generateCount <= 0 || seconds <= 0.0) return 0;
+  const double periods = std::floor(seconds / static_cast<double>(generateRate));
+  const int roomLeft = std::max(0, MaxCapacity - currentCapacity);
+  const double made = periods * static_cast<double>(generateCount);
+  return static_cast<int>(std::min(made, static_cast<double>(roomLeft)));
 }
 
 int IncomeRoom::ProduceAway(int count) {

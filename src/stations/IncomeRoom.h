@@ -32,6 +32,8 @@ class IncomeRoom : public Entitie {
   // a room makes nothing, so a character handed it would wait for its use to end for ever.
   bool isFull() const { return currentCapacity >= MaxCapacity; }
 
+  // Pick-ups the room makes in `seconds`: whole periods times its count, up to its free capacity.
+  int EarnedIn(double seconds) const;
   // Puts up to `count` pick-ups on the stack at once, no further than capacity (what the room made
   // while the game was closed); returns how many were made.
   int ProduceAway(int count);

@@ -7,16 +7,15 @@
 #include "stations/LockStateHandler.h"
 #include "stations/PassiveIncomeRoom.h"
 #include "stations/PrisonCell.h"
+#include "stations/PrisonTrader.h"
 #include "stations/ProgressBarPropUI.h"
 #include "stations/ProgressBarsHandlersUI.h"
-#include "stations/PrisonTrader.h"
 #include "stations/S_PassiveIncomeRoom.h"
 #include "stations/Shower.h"
 #include "stations/SoapTrader.h"
 #include "stations/Toilet.h"
 #include "stations/UpgradeElementUI.h"
 #include "stations/UpgradeFieldElement.h"
-#include "stations/UpgradeManager.h"
 #include "stations/UpgradeRoom.h"
 
 namespace cb {
@@ -35,7 +34,6 @@ void RegisterStationsTypes() {
   PrisonTrader::StaticType();
   SoapTrader::StaticType();
   ItemsPack::StaticType();
-  UpgradeManager::StaticType();
   UpgradeElementUI::StaticType();
   UpgradeFieldElement::StaticType();
   UpgradeRoom::StaticType();

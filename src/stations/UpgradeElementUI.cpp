@@ -3,14 +3,14 @@
 #include <string>
 
 #include "flow/GameManager.h"
+#include "game/UpgradeElement.h"
+#include "game/UpgradeManager.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIText.h"
 #include "player/Player.h"
 #include "stations/ProgressBarsHandlersUI.h"
-#include "stations/UpgradeElement.h"
-#include "stations/UpgradeManager.h"
 
 namespace cb {
 

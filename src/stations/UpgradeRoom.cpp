@@ -1,10 +1,10 @@
 #include "stations/UpgradeRoom.h"
 
 #include "game/TriggerArea.h"
+#include "game/UpgradeManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/tween/TweenAnimation.h"
-#include "stations/UpgradeManager.h"
 
 namespace cb {
 

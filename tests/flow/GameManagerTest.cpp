@@ -1,6 +1,7 @@
 // The game manager: haptic spacing and queue, deferred calls, run flags and the reset order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "camera/CameraManager.h"
@@ -209,6 +210,30 @@ TEST(GameManager, ResetFiresLevelLoadedThenLocalResetThenGameReset) {
   GameManager::OnLevelLoaded.Remove(a);
   GameManager::OnLocalReset.Remove(b);
   GameManager::OnGameReset.Remove(c);
+}
+
+// The rig is reset once in a game reset: by the reset event, or directly when it no longer hears it.
+TEST(GameManager, AResetPutsTheCameraRigBackAlsoOneThatNoLongerHearsTheResetEvent) {
+  for (const bool madeInactiveAndActive : {false, true}) {
+    SCOPED_TRACE(madeInactiveAndActive ? "the rig was made inactive and active again" : "the rig hears the event");
+    Rig r;
+    r.world.BeginConstruction();
+    Player* player = r.world.CreateObject("Player").AddComponent<Player>();
+    CameraManager* rig = r.world.CreateObject("Rig").AddComponent<CameraManager>();
+    rig->follow = &player->transform();
+    r.world.EndConstruction();
+    r.Frames(1);
+    if (madeInactiveAndActive) {
+      rig->gameObject().SetActive(false);
+      rig->gameObject().SetActive(true);
+    }
+    EXPECT_EQ(rig->HearsGameReset(), !madeInactiveAndActive);
+    rig->transform().SetPosition({5.0f, 0.0f, 5.0f});
+    rig->transform().SetRotation(math::Euler({0.0f, 90.0f, 0.0f}));
+    r.manager->reset();
+    EXPECT_EQ(rig->transform().position(), player->transform().position());
+    EXPECT_NEAR(std::abs(glm::dot(rig->transform().rotation(), math::Identity())), 1.0f, 1e-6f);
+  }
 }
 
 TEST(GameManager, LevelIndexReadAtCreationAndWrittenByLevelChanges) {

@@ -127,13 +127,13 @@ TEST(WelcomeBack, CountedSecondsAndEarnings) {
   EXPECT_EQ(WelcomeBack::CountedSeconds(SAVED, SAVED + 100000, 8.0f), 28800.0);
   PassiveIncomeRoom room;
   room.generateRate = 0.0f;  // a room that never completes a period makes nothing
-  EXPECT_EQ(WelcomeBack::EarnedBy(room, 3600.0), 0);
+  EXPECT_EQ(room.EarnedIn(3600.0), 0);
   room.generateRate = 5.0f;
   room.generateCount = 3;
   room.MaxCapacity = 50;
   room.currentCapacity = 45;
-  EXPECT_EQ(WelcomeBack::EarnedBy(room, 9.9), 3);
-  EXPECT_EQ(WelcomeBack::EarnedBy(room, 3600.0), 5);
+  EXPECT_EQ(room.EarnedIn(9.9), 3);
+  EXPECT_EQ(room.EarnedIn(3600.0), 5);
 }
 
 }  // namespace

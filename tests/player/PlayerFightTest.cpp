@@ -10,6 +10,17 @@
 #include "platform/physics/Rigidbody.h"
 
 namespace cb {
+
+// A kind of prisoner of its own: the player focuses it like any entity and never grabs or punches it.
+class TamePrisoner : public PrisonsP {
+  CB_COMPONENT(TamePrisoner, PrisonsP)
+ public:
+  int focused = 0;
+  void OnFocused(Entitie*) override { ++focused; }
+};
+CB_DEFINE_COMPONENT(TamePrisoner)
+void TamePrisoner::Reflect(TypeBuilder<TamePrisoner>&) {}
+
 namespace {
 
 using test::CharactersWorld;
@@ -117,6 +128,23 @@ TEST(PlayerFight, BusyPrisonersAndPrisonersOnServiceAreNotGrabbed) {
   p.robedTime = 0.0f;
   w.Seconds(0.5f);
   EXPECT_EQ(w.player.FocusEntities.Get(), nullptr);
+}
+
+TEST(PlayerFight, AKindDerivedFromThePrisonerIsFocusedButNeverGrabbedOrPunched) {
+  FightWorld w;
+  auto& tame = w.Walker<TamePrisoner>(Vec3(1.5f, 0.0f, 0.0f), [&w](TamePrisoner& p) {
+    p.itemPref = w.soapPickup;
+    p.StopMoving();
+  });
+  w.Seconds(0.25f);
+  ASSERT_EQ(w.player.FocusEntities.Get(), &tame);
+  EXPECT_EQ(tame.focused, 1);
+  EXPECT_FALSE(tame.IsPunched);
+  EXPECT_FALSE(w.player.animator->GetBool("Punch"));
+  const int before = w.Alive();
+  w.player.animationEventRelay->OnPunch(3);
+  EXPECT_EQ(w.Alive(), before) << "no soap bursts out of it";
+  EXPECT_FALSE(w.player.IsFighting);
 }
 
 TEST(PlayerFight, AttackVariantsGrowWithStrength) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/TriggerArea.h"
+#include "game/UpgradeManager.h"
 #include "items/ItemsFixture.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIText.h"
@@ -10,7 +11,6 @@
 #include "stations/ProgressBarsHandlersUI.h"
 #include "stations/UpgradeElementUI.h"
 #include "stations/UpgradeFieldElement.h"
-#include "stations/UpgradeManager.h"
 #include "support/Probe.h"
 
 namespace cb {

@@ -1,9 +1,9 @@
-#include "stations/UpgradeManager.h"
+#include "game/UpgradeManager.h"
 
+#include "game/UpgradeElement.h"
 #include "platform/core/Statics.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
-#include "stations/UpgradeElement.h"
 
 namespace cb {
 

@@ -1,9 +1,9 @@
-#include "stations/UpgradeElement.h"
+#include "game/UpgradeElement.h"
 
 #include <algorithm>
 
 #include "game/SavedProgress.h"
-#include "stations/UpgradeManager.h"
+#include "game/UpgradeManager.h"
 
 namespace cb {
 
