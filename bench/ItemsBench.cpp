@@ -28,6 +28,26 @@ constexpr int FLIGHTS = 20;
 
 class Sink : public Entitie {};
 
+// Claims the oldest ready pick-up of each room's stack every frame and sends it to `to`, where the
+// delivered item is thrown away: the rooms' stacks stay short and the world keeps its size, as when
+// the player walks past the rooms.
+class Porter : public Component {
+ public:
+  std::vector<StackerHandler*> stacks;
+  Transform* to = nullptr;
+  void Update() override {
+    for (StackerHandler* stack : stacks) {
+      for (const Ref<ItemPref>& r : stack->itemPrefs) {
+        ItemPref* pickup = r.Get();
+        if (!pickup || !pickup->OnActive || pickup->OnPickedUp) continue;
+        pickup->OnPickedUp = true;
+        pickup->PickedUp(to, [](Items& delivered) { delivered.DoDestroy(); });
+        break;
+      }
+    }
+  }
+};
+
 struct Exchange {
   World world;
   Items* soap = nullptr;
@@ -35,8 +55,10 @@ struct Exchange {
   TransferManager* transfers = nullptr;
   std::vector<PassiveIncomeRoom*> rooms;
 
-  // `roomPeriod` and `flightTime` decide whether anything is made or delivered while measuring.
-  Exchange(float roomPeriod, float flightTime) {
+  // `roomPeriod` and `flightTime` decide whether anything is made or delivered while measuring;
+  // `collect` has the rooms' pick-ups claimed as they come; `pooled` keeps destroyed copies for reuse.
+  Exchange(float roomPeriod, float flightTime, bool collect = false, bool pooled = true) {
+    world.SetCopyPooling(pooled);
     Scene& templates = world.templateStore();
     GameObject& t = world.CreateObject("soap", nullptr, &templates);
     soap = t.AddComponent<Items>();
@@ -70,6 +92,12 @@ struct Exchange {
       world.EndConstruction();
       rooms.push_back(room);
     }
+    if (collect) {
+      Porter* porter = world.CreateObject("porter").AddComponent<Porter>();
+      porter->to = &world.CreateObject("porterHands").transform();
+      porter->to->SetPosition(Vec3(-30.0f, 1.0f, 0.0f));
+      for (PassiveIncomeRoom* room : rooms) porter->stacks.push_back(room->stackerHandler.Get());
+    }
 
     // The player, its stack full so its collect passes stop at the capacity check.
     world.BeginConstruction();
@@ -87,33 +115,48 @@ struct Exchange {
 
     // Flights between pairs of posts, three items each; each flight starts again when it is over, so
     // twenty are always in the air.
+    routes.reserve(FLIGHTS);
     for (int i = 0; i < FLIGHTS; ++i) {
       GameObject& a = world.CreateObject("from");
       GameObject& b = world.CreateObject("to");
       a.transform().SetPosition(Vec3(static_cast<float>(i), 0.0f, -10.0f));
       b.transform().SetPosition(Vec3(static_cast<float>(i), 0.0f, -20.0f));
-      Fly(a.transform(), *b.AddComponent<Sink>());
+      routes.push_back(Route{this, &a.transform(), b.AddComponent<Sink>()});
+      Fly(routes.back());
     }
   }
 
-  void Fly(Transform& from, Sink& to) {
-    transfers->DoTransfers(&from, &to.transform(), *soap, 3, &to, [this, &from, &to] { Fly(from, to); });
+  // The callback holds one pointer, as small as the game's own ones, so it stays inside std::function.
+  struct Route {
+    Exchange* x;
+    Transform* from;
+    Sink* to;
+  };
+  std::vector<Route> routes;
+  void Fly(Route& r) {
+    Route* route = &r;
+    transfers->DoTransfers(r.from, &r.to->transform(), *soap, 3, r.to, [route] { route->x->Fly(*route); });
   }
 };
 
-void Measure(benchmark::State& state, Exchange& x) {
+// `warmFrames` first: starts done, pick-ups active, buffers grown (and the turnover's parked copies made).
+void Measure(benchmark::State& state, Exchange& x, int warmFrames = 30) {
   Log::SetQuiet(true);  // rooms write a line per production
-  for (int i = 0; i < 30; ++i) x.world.Step(FRAME);  // starts done, pick-ups active, buffers grown
+  for (int i = 0; i < warmFrames; ++i) x.world.Step(FRAME);
   const std::size_t objectsBefore = x.world.objectCount();
   const std::uint64_t before = bench::AllocationCount();
+  const std::uint64_t blocksBefore = bench::HeapBlockCount();
   std::int64_t frames = 0;
+  bench::TraceAllocations(true);
   for (auto _ : state) {
     x.world.Step(FRAME);
     ++frames;
   }
+  bench::TraceAllocations(false);
   const double allocs = static_cast<double>(bench::AllocationCount() - before);
   const double f = frames ? static_cast<double>(frames) : 1.0;
   state.counters["allocs_per_frame"] = allocs / f;
+  state.counters["heap_blocks_per_frame"] = static_cast<double>(bench::HeapBlockCount() - blocksBefore) / f;
   state.counters["net_objects_per_frame"] =
       (static_cast<double>(x.world.objectCount()) - static_cast<double>(objectsBefore)) / f;
   state.counters["flights"] = static_cast<double>(x.transfers->transferBuffers.size());
@@ -126,12 +169,22 @@ void BM_ItemsSteadyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ItemsSteadyFrame)->Unit(benchmark::kMicrosecond);
 
-// Rooms finish a period about every 30 frames and flights land every few frames.
+// Rooms finish a period about every 30 frames and flights land every few frames. What the rooms make
+// piles up on their stacks: the world grows by what they make.
 void BM_ItemsFrameWithTurnover(benchmark::State& state) {
   Exchange x(0.5f, 0.2f);
   Measure(state, x);
 }
 BENCHMARK(BM_ItemsFrameWithTurnover)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// As above, and each room's pick-ups are claimed as they become ready and fly off to be delivered:
+// rooms produce, items fly, pick-ups are claimed, and the world keeps its size. With the copies
+// parked and reused (the engine's way) and, beside it, freed and made anew.
+void BM_ItemsTurnoverCollected(benchmark::State& state) {
+  Exchange x(0.5f, 0.2f, /*collect=*/true, /*pooled=*/state.range(0) != 0);
+  Measure(state, x, 600);
+}
+BENCHMARK(BM_ItemsTurnoverCollected)->ArgName("pooled")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
 }  // namespace cb

@@ -1,9 +1,10 @@
 // World 1 and copies of it 10 and 100 times its size, headless: the frame's cost per object, the worst
 // frame against the mean, and heap allocations in frames where things happen (rooms produce, items fly,
-// pick-ups are claimed) once the world is warm. The player taps start and walks in a circle, so the
+// pick-ups are claimed) once the world is warm, beside how many objects those frames added: a copy
+// made while none of its template is parked (the world growing) is new memory. The player taps start and walks in a circle, so the
 // first copy's stations trade as in play; every copy's rooms produce. Times are the thread's CPU time.
 //
-//   build/release/bench/bench_ScaledWorldBench [frames]
+//   build/release/bench/bench_ScaledWorldBench [frames [largest copies: 1, 10 or 100]]
 #include <algorithm>
 #include <ctime>
 #include <cmath>
@@ -28,6 +29,7 @@ struct Result {
   double meanUs = 0.0, worstUs = 0.0;
   int eventFrames = 0;
   std::uint64_t eventAllocs = 0, quietAllocs = 0;
+  std::size_t grownBy = 0;  // objects the event frames added, net (made less gone), where they grew
 };
 
 // The finger: taps the start button, then holds a drag that circles about the middle of the screen.
@@ -67,6 +69,8 @@ bool Run(int copies, int frames, Result& out) {
   out.copies = copies;
   out.objects = world.objectCount();
   double total = 0.0;
+  std::size_t objects = out.objects;
+  TraceAllocations(true);
   for (int i = 0; i < frames; ++i, ++frame) {
     Steer(world, frame);
     const std::uint64_t structureBefore = world.structureVersion();
@@ -80,10 +84,14 @@ bool Run(int copies, int frames, Result& out) {
     if (world.structureVersion() != structureBefore) {
       ++out.eventFrames;
       out.eventAllocs += allocs;
+      const std::size_t now = world.objectCount();  // outside the timed part
+      if (now > objects) out.grownBy += now - objects;
+      objects = now;
     } else {
       out.quietAllocs += allocs;
     }
   }
+  TraceAllocations(false);
   out.meanUs = total / frames;
   return true;
 }
@@ -94,20 +102,23 @@ bool Run(int copies, int frames, Result& out) {
 int main(int argc, char** argv) {
   using namespace cb;
   const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 1200;
+  const int largest = argc > 2 ? std::atoi(argv[2]) : 100;
   Log::SetQuiet(true);
   RegisterGameTypes();
   std::printf("| world | objects | mean frame (us) | per object (ns) | worst frame (us) | worst / mean | "
-              "frames that change the hierarchy (things made, moved, gone) | allocations in them | allocations in the others |\n");
-  std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
+              "frames that change the hierarchy (things made, moved, gone) | allocations in them | objects they added (net) | "
+              "allocations in the others |\n");
+  std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
   double basePerObject = 0.0;
   for (int copies : {1, 10, 100}) {
+    if (copies > largest) break;
     bench::Result r;
     if (!bench::Run(copies, frames, r)) return 1;
     const double perObject = r.meanUs * 1000.0 / static_cast<double>(r.objects);
     if (copies == 1) basePerObject = perObject;
-    std::printf("| %dx | %zu | %.1f | %.2f (%.2fx 1x) | %.1f | %.2f | %d | %llu | %llu |\n", copies, r.objects, r.meanUs,
-                perObject, perObject / basePerObject, r.worstUs, r.worstUs / r.meanUs, r.eventFrames,
-                static_cast<unsigned long long>(r.eventAllocs), static_cast<unsigned long long>(r.quietAllocs));
+    std::printf("| %dx | %zu | %.1f | %.2f (%.2fx 1x) | %.1f | %.2f | %d | %llu | %zu | %llu |\n", copies, r.objects,
+                r.meanUs, perObject, perObject / basePerObject, r.worstUs, r.worstUs / r.meanUs, r.eventFrames,
+                static_cast<unsigned long long>(r.eventAllocs), r.grownBy, static_cast<unsigned long long>(r.quietAllocs));
     std::fflush(stdout);
   }
   return 0;

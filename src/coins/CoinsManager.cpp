@@ -119,6 +119,21 @@ void CoinsManager::Animate(const Vec3& FromPosition, int amount) {
   AnimatedCoutrine(FromPosition, amount);
 }
 
+int CoinsManager::PromiseCoins(int amount) {
+  const int credited = amount * Multiplie;
+  if (credited <= 0) return 0;
+  pending_ += credited;
+  world().store().SetInt(GameManager::COINSKEY, _c + pending_);
+  return credited;
+}
+
+void CoinsManager::AddPromisedCoins(const Vec3& FromPosition, int amount, int credited) {
+  if (Log::InfoWanted()) Log::Info("from" + std::to_string(amount));
+  if (credited <= 0) return;
+  LevelCoins += credited;
+  AnimatedCoutrine(FromPosition, credited, /*promised=*/true);
+}
+
 RectTransform* CoinsManager::Launch(const Vec3& at) {
   while (!coinsQueue.empty()) {
     RectTransform* coin = coinsQueue.front().Get();
@@ -138,9 +153,11 @@ void CoinsManager::Return(RectTransform& sprite) {
   coinsQueue.emplace_back(&sprite);
 }
 
-void CoinsManager::AnimatedCoutrine(Vec3 from, int amount) {
-  pending_ += amount;
-  world().store().SetInt(GameManager::COINSKEY, _c + pending_);
+void CoinsManager::AnimatedCoutrine(Vec3 from, int amount, bool promised) {
+  if (!promised) {  // a promise is in the saved balance already
+    pending_ += amount;
+    world().store().SetInt(GameManager::COINSKEY, _c + pending_);
+  }
   if (v_startAnimDelay > 0.0f) {
     Ref<CoinsManager> self(this);
     Tweens::DelayedCall(world(), v_startAnimDelay, [self, from, amount] {

@@ -60,6 +60,11 @@ class CoinsManager : public Component, public SingleInstance<CoinsManager> {
   // `onCallBack` runs once the last coin has arrived.
   void RemoveCoins(const Vec3& toPosition, int amount, std::function<void()> onCallBack);
   void Animate(const Vec3& FromPosition, int amount);  // the add burst alone: no multiplier, no LevelCoins
+  // Earnings booked before they are shown (a trade whose goods are still in the air): PromiseCoins
+  // saves `amount` (multiplied) with the balance at once and returns what it credits; the matching
+  // AddPromisedCoins later shows that credit as an ordinary burst.
+  int PromiseCoins(int amount);
+  void AddPromisedCoins(const Vec3& FromPosition, int amount, int credited);
   void Reset() { LevelCoins = 0; }
 
   int idleSprites() const { return static_cast<int>(coinsQueue.size()); }
@@ -69,7 +74,7 @@ class CoinsManager : public Component, public SingleInstance<CoinsManager> {
 
  private:
   void PrepareCoins();
-  void AnimatedCoutrine(Vec3 from, int amount);
+  void AnimatedCoutrine(Vec3 from, int amount, bool promised = false);
   void AnimatedCoutrineRemove(Vec3 to, int amount, std::function<void()> onCallBack);
   void LaunchAdd(Vec3 from, int amount);
   void LaunchRemove(Vec3 start, Vec3 to, int amount, std::function<void()> onCallBack);

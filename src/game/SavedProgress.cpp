@@ -1,5 +1,7 @@
 #include "game/SavedProgress.h"
 
+#include <charconv>
+
 #include "platform/store/Store.h"
 
 namespace cb {
@@ -17,30 +19,41 @@ std::string SavedProgress::Key(std::string_view prefix, std::int32_t id) {
   return key;
 }
 
-bool SavedProgress::Has(std::string_view prefix) const { return active_ && store_->HasKey(Key(prefix)); }
+const std::string& SavedProgress::KeyFor(std::string_view prefix) const {
+  // Stations save at each payment and upgrades read at each look: the key is built in a text kept
+  // between calls instead of a new one. Read at once by the one store call that asked for it.
+  thread_local std::string key;
+  key.assign(prefix);
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, id_);
+  key.append(digits, end);
+  return key;
+}
+
+bool SavedProgress::Has(std::string_view prefix) const { return active_ && store_->HasKey(KeyFor(prefix)); }
 
 std::int32_t SavedProgress::GetInt(std::string_view prefix, std::int32_t defaultValue) const {
-  return active_ ? store_->GetInt(Key(prefix), defaultValue) : defaultValue;
+  return active_ ? store_->GetInt(KeyFor(prefix), defaultValue) : defaultValue;
 }
 
 bool SavedProgress::GetBool(std::string_view prefix, bool defaultValue) const {
-  return active_ ? ReadStoredBool(*store_, Key(prefix), defaultValue) : defaultValue;
+  return active_ ? ReadStoredBool(*store_, KeyFor(prefix), defaultValue) : defaultValue;
 }
 
 std::string SavedProgress::GetString(std::string_view prefix) const {
-  return active_ ? store_->GetString(Key(prefix), "") : std::string();
+  return active_ ? store_->GetString(KeyFor(prefix), "") : std::string();
 }
 
 void SavedProgress::SetInt(std::string_view prefix, std::int32_t value) {
-  if (active_) store_->SetInt(Key(prefix), value);
+  if (active_) store_->SetInt(KeyFor(prefix), value);
 }
 
 void SavedProgress::SetBool(std::string_view prefix, bool value) {
-  if (active_) WriteStoredBool(*store_, Key(prefix), value);
+  if (active_) WriteStoredBool(*store_, KeyFor(prefix), value);
 }
 
 void SavedProgress::SetString(std::string_view prefix, const std::string& value) {
-  if (active_) store_->SetString(Key(prefix), value);
+  if (active_) store_->SetString(KeyFor(prefix), value);
 }
 
 }  // namespace cb

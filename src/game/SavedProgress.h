@@ -38,6 +38,7 @@ class SavedProgress {
 
  private:
   SavedProgress(Store& store, std::int32_t id) : store_(&store), id_(id), active_(true) {}
+  const std::string& KeyFor(std::string_view prefix) const;  // as Key(prefix), valid until the next call
   Store* store_;
   std::int32_t id_;
   bool active_;

@@ -18,6 +18,19 @@ TransferBuffer::TransferBuffer(std::vector<ItemTransferBuffer> items, Transform*
       delayStep(step),
       MaxHeight(maxHeight) {}
 
+void TransferBuffer::Begin(Transform* fromNode, Transform* toNode, const Curve& yCurve, float maxHeight, float step,
+                           Component* receiverComponent, Callback onComplete) {
+  transitionYCurve = yCurve;
+  from = fromNode;
+  to = toNode;
+  OnCompleteCallBack = std::move(onComplete);
+  receiver = receiverComponent;
+  delayStep = step;
+  MaxHeight = maxHeight;
+  IsStoped = false;
+  time = 0.0f;
+}
+
 Vec3 TransferBuffer::getCurvedPosition(float t) const {
   const Vec3 a = from->position();
   const Vec3 b = to->position();

@@ -30,6 +30,10 @@ class TransferBuffer {
   // handle, so a receiver destroyed mid-flight simply stops receiving.
   TransferBuffer(std::vector<ItemTransferBuffer> items, Transform* from, Transform* to, Curve transitionYCurve,
                  float maxHeight, float delayStep, Component* receiver, Callback onComplete);
+  TransferBuffer() = default;
+  // Starts the flight of `itemTransferBuffers` afresh (an ended flight's storage used again).
+  void Begin(Transform* from, Transform* to, const Curve& transitionYCurve, float maxHeight, float delayStep,
+             Component* receiver, Callback onComplete);
 
   // Advances the flight by one frame; `duration` is each item's flight time.
   void UpdateTime(float duration);

@@ -39,32 +39,46 @@ void TransferManager::DoTransfers(Transform* from, Transform* to, const Items& I
   CB_ASSERT(Count >= 0, "a transfer flight cannot carry a negative count");
   CB_ASSERT(from != nullptr && to != nullptr, "a transfer flight needs both end points");
   // Small counts fly one unit per item; from MaxCount on, items carry bundles of MaxCount and the rest.
-  std::vector<int> worths;
-  if (Count < MaxCount || MaxCount <= 0) {
-    worths.assign(static_cast<std::size_t>(Count), 1);
-  } else {
-    worths.assign(static_cast<std::size_t>(Count / MaxCount), MaxCount);
-    if (Count % MaxCount > 0) worths.push_back(Count % MaxCount);
-  }
-  if (Log::InfoWanted()) Log::Info("Count : " + std::to_string(worths.size()));
+  const bool bundled = Count >= MaxCount && MaxCount > 0;
+  const int items = bundled ? Count / MaxCount + (Count % MaxCount > 0 ? 1 : 0) : Count;
+  const auto worth = [&](int i) { return !bundled ? 1 : i < Count / MaxCount ? MaxCount : Count % MaxCount; };
+  if (Log::InfoWanted()) Log::Info("Count : " + std::to_string(items));
 
-  std::vector<ItemTransferBuffer> flying(worths.size());
+  // A flight that ended earlier is used again: its lists keep their storage.
+  std::unique_ptr<TransferBuffer> flight;
+  if (spareFlights_.empty()) {
+    flight = std::make_unique<TransferBuffer>();
+  } else {
+    flight = std::move(spareFlights_.back());
+    spareFlights_.pop_back();
+  }
+  std::vector<ItemTransferBuffer>& flying = flight->itemTransferBuffers;
+  flying.assign(static_cast<std::size_t>(items), ItemTransferBuffer{});
   const Vec3 start = from->position();
-  for (std::size_t i = 0; i < worths.size(); ++i) {
+  for (int i = 0; i < items; ++i) {
     Items& copy = world().Instantiate(ItemPrefab, start, math::Identity());
     copy.gameObject().SetActive(true);
-    copy.AddCount = worths[i];
-    flying[i].item = &copy;
+    copy.AddCount = worth(i);
+    flying[static_cast<std::size_t>(i)].item = &copy;
   }
-  transferBuffers.push_back(std::make_unique<TransferBuffer>(std::move(flying), from, to, transitionYCurve,
-                                                             v_MaxHeight, v_DelayStep, receiver,
-                                                             std::move(OnCompleteCallBack)));
+  flight->Begin(from, to, transitionYCurve, v_MaxHeight, v_DelayStep, receiver, std::move(OnCompleteCallBack));
+  transferBuffers.push_back(std::move(flight));
 }
 
 void TransferManager::Update() {
   // Flights started by receivers or callbacks during this pass join it at the end of the list.
   for (std::size_t i = 0; i < transferBuffers.size(); ++i) transferBuffers[i]->UpdateTime(TransferDuration);
-  std::erase_if(transferBuffers, [](const std::unique_ptr<TransferBuffer>& b) { return b->IsStoped; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < transferBuffers.size(); ++i) {
+    std::unique_ptr<TransferBuffer>& b = transferBuffers[i];
+    if (!b->IsStoped) {
+      if (kept != i) transferBuffers[kept] = std::move(b);
+      ++kept;
+    } else if (spareFlights_.size() < SPARE_FLIGHTS) {
+      spareFlights_.push_back(std::move(b));
+    }
+  }
+  transferBuffers.resize(kept);
 }
 
 }  // namespace cb

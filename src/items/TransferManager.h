@@ -38,6 +38,10 @@ class TransferManager : public Component, public SingleInstance<TransferManager>
   void Awake() override;
   void OnDestroy() override;
   void Update() override;
+
+ private:
+  static constexpr std::size_t SPARE_FLIGHTS = 32;
+  std::vector<std::unique_ptr<TransferBuffer>> spareFlights_;  // ended flights, for the next ones
 };
 
 }  // namespace cb

@@ -202,6 +202,9 @@ class Player : public PlayerCharacter, public IHammerUse, public SingleInstance<
   void SaveData();
   static void ReflectDig(TypeBuilder<Player>& t);
   void PickHammer() override;
+  // A trader's sale has landed `soldKind` on the stack: an empty hand takes that very hammer, so one
+  // sale gives one hammer (with a hammer in hand it stays in the stack as a spare).
+  void TakeSoldHammer(int soldKind);
   void BrokeHammer() override;
   void UseHammer();           // one strike: bound to the digging animation's strike moment
   void OnWallDestoryed();     // the wall being dug fell

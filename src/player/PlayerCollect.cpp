@@ -140,9 +140,11 @@ void Player::UpdateCollecting() {
     }
     pickup->OnPickedUp = true;
     Ref<ItemPref> claimed(pickup);
-    pickup->PickedUp(HandOverPoint(*this), [self, claimed, limited](Items& delivered) {
+    // Two handles and nothing more: the callback stays inside std::function, no allocation per claim.
+    pickup->PickedUp(HandOverPoint(*this), [self, claimed](Items& delivered) {
       if (Player* p = self.Get()) {
-        if (limited) std::erase(p->incoming_, claimed);  // it lands now: counted as carried from here on
+        // It lands now: counted as carried from here on (only claims of kind 0 are listed).
+        std::erase(p->incoming_, claimed);
         delivered.OnReachedDistination(*p);
       } else {
         delivered.DoDestroy();  // the collector is gone: nobody keeps the copy

@@ -99,6 +99,14 @@ void Player::PickHammer() {
   SaveData();
 }
 
+void Player::TakeSoldHammer(int soldKind) {
+  if (IsPickingAHammer) return;
+  Inventory* inv = m_inventory.Get();
+  const Hammer* model = hammer.Get();
+  if (inv && model && model->ID == soldKind && inv->GetItemCountById(soldKind, true) > 0) inv->PopItem(soldKind);
+  PickHammer();
+}
+
 void Player::UseHammer() {
   if (!IsPickingAHammer || !currentDiggingWallHandler) return;
   if (Hammer* h = hammer.Get()) h->use(*this);  // the last use breaks it and drops the wall

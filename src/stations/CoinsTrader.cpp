@@ -137,9 +137,10 @@ void CoinsTrader::GiveItem(bool sale) {
   Ref<Player> buyer(p);
   Ref<CoinsTrader> self(this);
   if (sale) ++soldInFlight_;
-  flights->DoTransfers(from, to, *item, 1, p, [buyer, self, sale] {
+  const int soldKind = item->ID;
+  flights->DoTransfers(from, to, *item, 1, p, [buyer, self, sale, soldKind] {
     if (sale) {
-      if (Player* b = buyer.Get()) b->PickHammer();
+      if (Player* b = buyer.Get()) b->TakeSoldHammer(soldKind);
       if (CoinsTrader* t = self.Get()) {
         --t->soldInFlight_;
         t->SaveData();

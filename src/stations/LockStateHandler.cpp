@@ -71,8 +71,8 @@ void LockStateHandler::LoadData() {
   ChangeLockState(IsLocked);
   const bool hasState = saved.Has(LOCKSTATE_SAVEKEY);
   if (IsLocked && currentPaid == 0 && hasState) {
-    // Locked with nothing left to pay (the game ended while the last item flew in, in a save made
-    // before such a save was written as paid): it could never draw again nor open, so it opens now.
+    // Locked with nothing left to pay: the game ended while the last item flew in. It was paid for,
+    // so the station opens now, with everything its opening does (its action lists included).
     Open(/*atLoad=*/true);
     return;
   }
@@ -85,11 +85,12 @@ void LockStateHandler::LoadData() {
 
 void LockStateHandler::SaveData() {
   // Items in flight have already left the player's saved stack, so the saved price counts them as
-  // paid: a restart then neither loses them nor asks for them again. Once nothing is left to pay,
-  // the save says open: locked with nothing left would be a station that can never be finished.
+  // paid: a restart then neither loses them nor asks for them again. While the last item flies the
+  // station is saved locked with nothing left to pay; a load finds it so only when the game ended
+  // before that item landed, and then plays the whole opening (see LoadData).
   SavedProgress saved(world().store(), ID, Save);
   const int owed = std::max(0, currentPaid - inFlight_);
-  saved.SetBool(LOCKSTATE_SAVEKEY, IsLocked && owed > 0);
+  saved.SetBool(LOCKSTATE_SAVEKEY, IsLocked);
   saved.SetInt(TraderCount_SAVEKEY, owed);
 }
 

@@ -48,8 +48,10 @@ void PrisonTrader::Update() {
   };
   const bool mayDraw = IsPaiding && AllowGettingPaid();
   if (PaymentLoop::Step(*this, paidTime, mayDraw, PaidRate, PrixCount, currency.Get(), landed) ==
-      PaymentLoop::Result::Drawn)
+      PaymentLoop::Result::Drawn) {
+    OnDrawn();
     GameManager::VIB_Soft_Instance();
+  }
   OnUpdate();
 }
 

@@ -32,6 +32,7 @@ class PrisonTrader : public Entitie {
   virtual void OnStart() {}
   virtual void OnUpdate() {}
   virtual bool AllowGettingPaid() { return true; }  // whether the loop may draw this frame
+  virtual void OnDrawn() {}                          // a whole price has left the player, its batch in the air
   virtual void OnPaid() {}                           // after each completed trade
   void OnItemRecieved(Items*) override {}            // trades are counted by the flight's completion
 

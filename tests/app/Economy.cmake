@@ -38,8 +38,11 @@ if(CMAKE_SCRIPT_MODE_FILE)
     endif()
   endfunction()
 
-  store_at(4.5 first_trade)
+  # A trade's coins are saved as its five bars leave the stack (they still fly into the counter when
+  # the bars have landed), so the saved stack and the saved balance always add up.
+  store_at(3.5 first_trade)
   expect("${first_trade}" Coins 5 "the first trade")
+  expect("${first_trade}" Inventory_43001 0_5 "the first trade")
   expect("${first_trade}" ItemsPack_46001 1 "the first trade")
   store_at(6 second_trade)
   expect("${second_trade}" Coins 10 "the second trade")
@@ -66,3 +69,11 @@ add_test(NAME economy_world_soap_pack_given_once
                  -DINPUT=${CMAKE_SOURCE_DIR}/tests/fixtures/economy/take_pack.txt
                  -DSAVE=${CMAKE_CURRENT_BINARY_DIR}/economy_soap_pack.db -P ${CMAKE_CURRENT_LIST_FILE}
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+
+# A guide point switched off when its goal is reached stays off after a restart: on a save with cell B
+# open and the arrow at the upgrade room, selling soap (whose trades point the arrow at cell B until
+# cell B opens) leaves the arrow where it was.
+cb_app_test(economy_world_guide_keeps_off_an_opened_cell_b JSON
+            ARGS run --world 0 --seconds 7 --fill-store tests/fixtures/economy/cell_b_open.json
+                 --input tests/fixtures/economy/sell_soap.txt --dump-store
+            EXPECT "\"Coins\": 10,.*\"TARGET\": 51005,?\n")

@@ -67,9 +67,9 @@ cb_walls_test(walls_standing_wall_keeps_the_wing_closed
 
 # The whole way with the player's own hammer: the soap pack's ten bars sold for ten coins, a hammer
 # bought with them at the hammer seller, the south stretch of the east wall (position 0) knocked down
-# with it (the sale also leaves a spare hammer on the back, and the way north picks up the toilet's
-# four bars). On the next start the wall is still gone and the hammer still in hand, and the walk
-# through the gap into the wing picks up five of its loose bars.
+# with it (the one hammer sold goes into the empty hand, none is left on the back, and the way north
+# picks up the toilet's four bars). On the next start the wall is still gone and the hammer still in
+# hand, and the walk through the gap into the wing picks up five of its loose bars.
 cb_walls_test(walls_bought_hammer_breaks_a_wall_that_stays_broken
-              RUNS "buy_hammer_break_wall.txt,30,Coins=0,TraderCount_45001=10,hammer=1,WallGroup_45001=0,Inventory_43001=1_1_0_4"
-                   "into_the_wing.txt,8,WallGroup_45001=0,hammer=1,Inventory_43001=1_1_0_9")
+              RUNS "buy_hammer_break_wall.txt,30,Coins=0,TraderCount_45001=10,hammer=1,WallGroup_45001=0,Inventory_43001=0_4"
+                   "into_the_wing.txt,8,WallGroup_45001=0,hammer=1,Inventory_43001=0_9")

@@ -127,12 +127,14 @@ TEST(BallThrower, OnlyTheRivalsBallCanBeTakenFromHisHandAndOnlyHisThrownBallsAre
   EXPECT_TRUE(ThrownBalls::list.empty());
 
   // A ball collected out of the rival's hand is not thrown: he takes the next one.
-  Basket* held = rival.currentBasket.Get();
+  // (Compared by handle: the next ball may be made in the collected one's memory.)
+  const Ref<Basket> held = rival.currentBasket;
   held->itemPref->OnPickedUp = true;
   held->itemPref->PickedUp(&collector, nullptr);
   w.Seconds(3.1f);
   EXPECT_TRUE(ThrownBalls::list.empty());
-  EXPECT_NE(rival.currentBasket.Get(), held);
+  EXPECT_TRUE(rival.currentBasket);
+  EXPECT_NE(rival.currentBasket, held);
 }
 
 TEST(BasketEnemey, SendsTheCarrierOutWhenMoreThanHalfTheRackIsEmpty) {

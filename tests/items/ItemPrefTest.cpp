@@ -4,8 +4,12 @@
 #include "items/Hammer.h"
 #include "items/ItemPref.h"
 #include "items/ItemsFixture.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/visual/MeshRenderer.h"
+#include "platform/visual/VisualRegistry.h"
 
 namespace cb {
 namespace {
@@ -145,6 +149,63 @@ TEST(Hammer, BreaksOnItsLastUseAndReviveRefillsIt) {
   EXPECT_EQ(h->currentHealthPoint, 5);
   h->Revive();
   EXPECT_EQ(h->currentHealthPoint, 10);
+}
+
+// A pick-up destroyed on delivery is parked and made into the next one: that one stands where it is
+// made, with a volume and a body of its own in physics and its model drawn once, as the template has
+// them (the old one's claim disabled its volume and made its body kinematic), and is collected anew.
+TEST(ItemPref, APickupMadeFromADeliveredOneJoinsPhysicsAndTheDrawingAsANewOne) {
+  ItemsWorld w;
+  GameObject& t = w.world.CreateObject("pickup", nullptr, &w.world.templateStore());
+  auto* box = t.AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  t.AddComponent<Rigidbody>()->SetUseGravity(false);
+  ItemPref* tmpl = t.AddComponent<ItemPref>();
+  tmpl->item = w.templates[3];
+  tmpl->activeDuration = 0.0f;
+  GameObject& model = w.world.CreateObject("model", &t.transform());
+  model.AddComponent<MeshRenderer>();
+  Transform& collector = w.world.CreateObject("collector").transform();
+  collector.SetPosition(Vec3(0.0f, 0.0f, 20.0f));
+  auto& physics = w.world.GetSystem<PhysicsWorld>();
+  auto& visuals = w.world.GetSystem<VisualRegistry>();
+  const int collidersBefore = physics.colliderCount();
+  const std::size_t renderersBefore = visuals.meshRenderers().size();
+  const auto step = [&](int n) {
+    for (int i = 0; i < n; ++i) w.world.Step(STEP);
+  };
+  const auto found = [&](const Vec3& at) {
+    Collider* hits[8] = {};
+    return physics.OverlapSphere(at, 0.3f, hits, 8);
+  };
+
+  ItemPref* first = &w.world.Instantiate(*tmpl, Vec3(5.0f, 0.0f, 0.0f), math::Identity());
+  int delivered = 0;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ItemPref& pickup = round == 0 ? *first : w.world.Instantiate(*tmpl, Vec3(-5.0f, 0.0f, 0.0f), math::Identity());
+    EXPECT_EQ(&pickup, first);  // the second is the parked first one
+    const Vec3 at = round == 0 ? Vec3(5.0f, 0.0f, 0.0f) : Vec3(-5.0f, 0.0f, 0.0f);
+    step(1);
+    EXPECT_EQ(physics.colliderCount(), collidersBefore + 1);
+    EXPECT_EQ(visuals.meshRenderers().size(), renderersBefore + 1);
+    EXPECT_EQ(found(at), 1);
+    EXPECT_EQ(found(-at), 0);
+    EXPECT_TRUE(pickup.GetComponent<BoxCollider>()->enabled());
+    EXPECT_FALSE(pickup.GetComponent<Rigidbody>()->isKinematic());
+    ASSERT_TRUE(pickup.OnActive);
+    EXPECT_FALSE(pickup.OnPickedUp);
+
+    pickup.OnPickedUp = true;
+    pickup.PickedUp(&collector, [&](Items& copy) {
+      ++delivered;
+      copy.DoDestroy();
+    });
+    step(12);  // 3 s: delivered and gone
+    EXPECT_EQ(delivered, round + 1);
+    EXPECT_EQ(physics.colliderCount(), collidersBefore);
+    EXPECT_EQ(visuals.meshRenderers().size(), renderersBefore);
+  }
 }
 
 }  // namespace

@@ -94,21 +94,10 @@ struct ExchangeWorld : ItemsWorld {
     }
     return paid;
   }
-  // A saved station that could never be finished: locked with nothing left to pay.
-  static bool SavedSoftLock(const Store& store) {
-    for (const StationSpec& s : STATIONS) {
-      const std::string id = std::to_string(s.id);
-      if (store.GetInt(std::string(LockStateHandler::LOCKSTATE_SAVEKEY) + id, 0) == 1 &&
-          store.GetInt(std::string(LockStateHandler::TraderCount_SAVEKEY) + id, 1) == 0)
-        return true;
-    }
-    return false;
-  }
   // Nothing saved yet (a kill before the first frame ended) or every bar accounted for exactly once.
   static std::string CheckSaved(const Store& store) {
     if (store.All().empty()) return {};
     const int carried = SavedCarried(store), paid = SavedPaid(store);
-    if (SavedSoftLock(store)) return "a station is saved locked with nothing left to pay";
     if (carried < 0) return "the saved stack is not soap only";
     if (carried + paid != COLLECTED)
       return "carried " + std::to_string(carried) + " + paid " + std::to_string(paid) + " != collected " +

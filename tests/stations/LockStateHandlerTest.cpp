@@ -147,6 +147,27 @@ TEST(LockStateHandler, LeavingStopsTheDrawAndTheSavedPriceCountsItemsStillInFlig
   EXPECT_EQ(again.inv.GetItemCountById(0, false), -1);  // this player's stack is not saved
 }
 
+// The game ends while the last item flies in: the next start plays the whole opening once, its
+// action lists and its door included, as the landing would have.
+TEST(LockStateHandler, AGameEndedWhileTheLastItemFlewOpensAtTheNextStartWithItsWholeOpening) {
+  StationWorld w(nullptr, 31416, true, 3);
+  w.Carry(3);
+  w.zone->Enter(w.player.gameObject());
+  while (w.station->currentInCharge < 3) w.Frames(1);
+  ASSERT_TRUE(w.station->IsLocked);  // the last item is still in the air
+  EXPECT_EQ(w.Stored("LockState_31416"), 1);
+  EXPECT_EQ(w.Stored("TraderCount_31416"), 0);
+
+  StationWorld again(test::CopyStore(w.world.store()), 31416, true, 3);
+  EXPECT_FALSE(again.station->IsLocked);
+  EXPECT_TRUE(again.unlocked->activeSelf());
+  EXPECT_FALSE(again.door->IsLocked);
+  EXPECT_EQ(again.paidComplete->counter, 1);
+  EXPECT_EQ(again.loaded->counter, 1);
+  EXPECT_EQ(again.Stored("LockState_31416"), 0);
+  EXPECT_EQ(again.Stored("HideShow_2718"), 0);
+}
+
 TEST(LockStateHandler, ASavedPriceAboveTheFullPriceAsksForTheFullPrice) {
   auto store = std::make_unique<MemoryStore>();
   store->SetInt("LockState_31416", 1);

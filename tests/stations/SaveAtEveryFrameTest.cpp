@@ -77,8 +77,8 @@ TEST(SaveAtEveryFrame, EveryFrameBoundaryRestartsIntoAGameThatCanBeFinishedWithN
   }
 }
 
-// A save written before a station paid in full saved itself as open: locked with nothing left. It
-// opens at load, with its door, instead of waiting forever for an item that never comes.
+// A station saved while its last unit flew in is locked with nothing left. It opens at load, with its
+// door, instead of waiting forever for an item that never comes.
 TEST(SaveAtEveryFrame, AStationSavedLockedWithNothingLeftOpensAtLoad) {
   auto store = std::make_unique<MemoryStore>();
   store->SetString("Inventory_43001", "0_22");
@@ -91,13 +91,14 @@ TEST(SaveAtEveryFrame, AStationSavedLockedWithNothingLeftOpensAtLoad) {
   EXPECT_TRUE(w.stations[1]->IsLocked);
 }
 
-// The save made by the draw of the last unit says open (the opening itself plays on the landing).
-TEST(SaveAtEveryFrame, TheDrawOfTheLastUnitSavesTheStationOpenAndItsDoorOpensAfterARestart) {
+// The save made by the draw of the last unit says nothing is left to pay (the opening itself plays on
+// the landing, or at the next start when the game ended before it).
+TEST(SaveAtEveryFrame, TheDrawOfTheLastUnitSavesNothingLeftAndTheDoorOpensAfterARestart) {
   ExchangeWorld w(std::make_unique<MemoryStore>());
   w.zones[0]->Enter(w.player.gameObject());
   while (w.stations[0]->currentInCharge < 8) w.Frames(1);
   EXPECT_TRUE(w.stations[0]->IsLocked);  // the last bar is still in the air
-  EXPECT_EQ(w.world.store().GetInt("LockState_41001", -1), 0);
+  EXPECT_EQ(w.world.store().GetInt("LockState_41001", -1), 1);
   EXPECT_EQ(w.world.store().GetInt("TraderCount_41001", -1), 0);
 
   ExchangeWorld again(test::CopyStore(w.world.store()));

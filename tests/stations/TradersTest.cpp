@@ -4,6 +4,7 @@
 
 #include "coins/CoinsManager.h"
 #include "game/TriggerArea.h"
+#include "items/Hammer.h"
 #include "items/ItemsFixture.h"
 #include "platform/ui/UIText.h"
 #include "stations/CoinsTrader.h"
@@ -59,9 +60,23 @@ auto HammerSeller(int price) {
   };
 }
 
+// The player has a hammer model for his hand, saved under "hammer", so a sale can fill it.
 struct SellerWorld : TraderWorld<CoinsTrader> {
   explicit SellerWorld(std::unique_ptr<Store> store = nullptr, int price = 3)
-      : TraderWorld<CoinsTrader>(std::move(store), HammerSeller(price)) {}
+      : TraderWorld<CoinsTrader>(std::move(store), HammerSeller(price)) {
+    world.BeginConstruction();
+    GameObject& g = world.CreateObject("hand hammer", &player.transform());
+    auto* h = g.AddComponent<Hammer>();
+    h->ID = HAMMER;
+    h->LookCam = false;
+    g.SetActive(false);
+    player.hammer = h;
+    player.ID = 44001;
+    player.Save = true;
+    world.EndConstruction();
+    Frames(1);
+  }
+  int Hammers() { return Carried(HAMMER) + (player.IsPickingAHammer ? 1 : 0); }
 };
 
 TEST(CoinsTrader, SellsAgainAndAgainWithThePriceStartingOverAfterEachSale) {
@@ -73,7 +88,9 @@ TEST(CoinsTrader, SellsAgainAndAgainWithThePriceStartingOverAfterEachSale) {
   EXPECT_EQ(w.Carried(0), 6) << "the first draw comes PaidRate after entering";
   w.Seconds(6.0f);
   EXPECT_EQ(w.Carried(0), 0);
-  EXPECT_EQ(w.Carried(HAMMER), 2);
+  // One hammer per sale: the first fills the empty hand, the second is a spare on the stack.
+  EXPECT_TRUE(w.player.IsPickingAHammer);
+  EXPECT_EQ(w.Carried(HAMMER), 1);
   EXPECT_EQ(w.label->GetText(), "3");
   EXPECT_EQ(w.trader->currentInCharge, 0);
   EXPECT_EQ(w.world.store().GetInt("TraderCount_45001", -1), 3) << "the next sale is asked for in full";
@@ -94,10 +111,10 @@ TEST(CoinsTrader, ProgressReloadedMidSaleNeitherLosesNorRepeatsPaidItems) {
     ++checked;
     next.Seconds(1.0f);  // outside the zone: only a sale paid in full before the quit is delivered
     const int paid = 3 - next.trader->currentPaid;
-    EXPECT_EQ(next.Carried(0) + paid + 3 * next.Carried(HAMMER), 3) << "frame " << quitFrame;
+    EXPECT_EQ(next.Carried(0) + paid + 3 * next.Hammers(), 3) << "frame " << quitFrame;
     next.Enter();
     next.Seconds(4.0f);
-    EXPECT_EQ(next.Carried(HAMMER), 1) << "frame " << quitFrame;
+    EXPECT_EQ(next.Hammers(), 1) << "frame " << quitFrame;
     EXPECT_EQ(next.Carried(0), 0) << "frame " << quitFrame;
   }
   EXPECT_GT(checked, 30);
@@ -111,7 +128,7 @@ TEST(CoinsTrader, FreeGrantComesFirstAndThenItCharges) {
   w.Carry(3);
   w.Enter();
   w.Seconds(1.0f);
-  EXPECT_EQ(w.Carried(HAMMER), 1);
+  EXPECT_EQ(w.Hammers(), 1);
   EXPECT_EQ(w.Carried(0), 2) << "one draw after the grant";
   EXPECT_EQ(w.label->GetText(), "3");
 }
@@ -125,7 +142,7 @@ TEST(CoinsTrader, TheWalletPaysForItsOwnItem) {
   w.Seconds(1.6f);
   EXPECT_EQ(w.wallet->Coins(), 1) << "each draw takes one coin from the balance";
   w.Seconds(3.0f);
-  EXPECT_EQ(w.Carried(HAMMER), 1);
+  EXPECT_EQ(w.Hammers(), 1);
   EXPECT_EQ(w.wallet->Coins(), 0);
   EXPECT_EQ(w.world.store().GetInt("Coins", -1), 0);
   EXPECT_EQ(w.trader->currentPaid, 2) << "the fourth coin went towards the next hammer";
@@ -147,10 +164,17 @@ TEST(SoapTrader, EachWholeTradePaysItsCoinsWhenItsBatchHasLanded) {
   w.Seconds(0.55f);
   EXPECT_EQ(w.Carried(0), 60) << "one whole price in one draw";
   EXPECT_EQ(w.wallet->Coins(), 0) << "paid when the batch has landed";
+  std::unique_ptr<Store> quitInFlight = test::CopyStore(w.world.store());
   w.Seconds(4.0f);
   EXPECT_EQ(w.Carried(0), 0);
   EXPECT_EQ(w.wallet->Coins(), 15);
   EXPECT_EQ(w.world.store().GetInt("Coins", -1), 15);
+
+  // A quit while the first batch flew: the soap had left the saved stack and its coins were saved
+  // from the draw, so neither is lost.
+  TraderWorld<SoapTrader> next(std::move(quitInFlight), [](SoapTrader& t, auto&) { t.PrixCount = 30; });
+  EXPECT_EQ(next.Carried(0), 60);
+  EXPECT_EQ(next.wallet->Coins(), 5);
 }
 
 }  // namespace

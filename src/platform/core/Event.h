@@ -20,10 +20,22 @@ class Event {
  public:
   using Handler = std::function<void(Args...)>;
 
+  Event() = default;
+  Event(const Event&) = default;
+  Event(Event&&) = default;
+  Event& operator=(const Event&) = default;
+  Event& operator=(Event&&) = default;
+  ~Event() {
+    GiveBack(entries_);
+    GiveBack(pending_);
+  }
+
   EventHandle Add(Handler handler) {
     const EventHandle h{nextId_++};
     // While firing, the list being walked must not move: new handlers wait in `pending_`.
-    (firing_ > 0 ? pending_ : entries_).push_back(Entry{h.id, std::move(handler)});
+    std::vector<Entry>& list = firing_ > 0 ? pending_ : entries_;
+    if (list.capacity() == 0) TakeSpare(list);
+    list.push_back(Entry{h.id, std::move(handler)});
     return h;
   }
 
@@ -82,6 +94,32 @@ class Event {
     if (!dirty_) return;
     std::erase_if(entries_, [](const Entry& e) { return e.id == 0; });
     dirty_ = false;
+  }
+
+  // Lists of events that are gone, kept for new events of the same kind: objects made again and
+  // again (items, pick-ups) get listeners each time they are made, and a list that is given back
+  // keeps its storage. Never freed (a list per thread and kind, at most MAX_SPARE_LISTS each).
+  static constexpr std::size_t MAX_SPARE_LISTS = 64;
+  static std::vector<std::vector<Entry>>& SpareLists() {
+    thread_local std::vector<std::vector<Entry>>* spare = [] {
+      auto* lists = new std::vector<std::vector<Entry>>();
+      lists->reserve(MAX_SPARE_LISTS);
+      return lists;
+    }();
+    return *spare;
+  }
+  static void TakeSpare(std::vector<Entry>& list) {
+    std::vector<std::vector<Entry>>& spare = SpareLists();
+    if (spare.empty()) return;
+    list.swap(spare.back());
+    spare.pop_back();
+  }
+  static void GiveBack(std::vector<Entry>& list) {
+    if (list.capacity() == 0) return;
+    std::vector<std::vector<Entry>>& spare = SpareLists();
+    if (spare.size() >= MAX_SPARE_LISTS) return;
+    list.clear();
+    spare.push_back(std::move(list));
   }
 
   std::vector<Entry> entries_;

@@ -33,7 +33,6 @@ constexpr unsigned short POLY_WALK = 1;
 constexpr int TILE_UPDATES_PER_FRAME = 16;
 constexpr int MAX_PATH_POLYS = 256;
 constexpr float MAX_AGENT_RADIUS = 1.0f;
-constexpr float SEPARATION_SHARE = 0.35f;  // an agent's push from his neighbours, as a share of his speed
 // A tile reference keeps this many bits for the tile: a mesh holds at most 2^14 tiles (with their
 // floors), and a box that needs more would lose the rest of its floor.
 constexpr int MAX_TILE_BITS = 14;
@@ -565,10 +564,9 @@ static dtCrowdAgentParams ParamsOf(const NavMeshAgent& a) {
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
                   DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(a.avoidanceQuality(), 0, 3));
-  // Neighbours within the query range push an agent away at up to the weight (m/s). Kept to about a
-  // third of the agent's own pace: a fixed 2 m/s beat a 1.1 m/s stroll from nearly 3 m away, and a
-  // walker whose goal lay near someone standing there stopped for good where the push cancelled his pull.
-  p.separationWeight = SEPARATION_SHARE * p.maxSpeed;
+  // Keeping apart pushes at most half the agent's own speed: a push as strong as its speed cancels its
+  // way to a spot behind a neighbour (walkers on one line then stand facing each other for good).
+  p.separationWeight = 0.5f * p.maxSpeed;
   p.queryFilterType = 0;
   return p;
 }

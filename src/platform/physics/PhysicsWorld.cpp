@@ -16,6 +16,7 @@ namespace {
 
 constexpr int PAIR_RESERVE = 4096;
 constexpr int EVENT_RESERVE = 1024;
+constexpr std::size_t SPARE_PROXIES = 256;  // records of left colliders (and bodies) kept for the next to join
 // A pair starts touching when a manifold point reaches this distance, and keeps touching until its
 // points are farther than KEEP_DISTANCE: resting bodies hover around zero and must not flicker.
 constexpr float TOUCH_DISTANCE = 0.0f;
@@ -188,6 +189,11 @@ struct PhysicsWorld::Impl {
   btCollisionObject queryObject;
   btAlignedObjectArray<const btDbvtNode*> queryStack;
   std::vector<btCollisionObject*> candidates;
+  // Records of colliders that left, reused by the next to join: items and pick-ups come and go all
+  // the time. Emptied when they leave; at most SPARE_PROXIES kept.
+  std::vector<std::unique_ptr<ColliderProxy>> spareProxies;
+  std::vector<std::unique_ptr<BodyProxy>> spareBodies;  // the same for bodies, and their map entries
+  std::vector<decltype(bodyOf)::node_type> spareBodyEntries;
 };
 
 PhysicsWorld::PhysicsWorld(World& world)
@@ -269,7 +275,13 @@ Collider& PhysicsWorld::colliderAt(int i) const {
 
 void PhysicsWorld::Add(Collider& c) {
   if (c.proxy_) return;
-  auto* p = new ColliderProxy;
+  ColliderProxy* p = nullptr;
+  if (impl_->spareProxies.empty()) {
+    p = new ColliderProxy;
+  } else {
+    p = impl_->spareProxies.back().release();
+    impl_->spareProxies.pop_back();
+  }
   p->collider = &c;
   p->object = &c.gameObject();
   p->serial = impl_->nextSerial++;
@@ -311,7 +323,9 @@ void PhysicsWorld::Remove(Collider& c) {
   BodyProxy* body = p->primary ? p->body : nullptr;  // only the body's own shape leaves a gap to fill
   // Bullet may still point at the shape until the body is rebuilt without it.
   std::unique_ptr<btCollisionShape> shape = std::move(p->shape);
-  delete p;
+  *p = ColliderProxy{};
+  if (im.spareProxies.size() < SPARE_PROXIES) im.spareProxies.emplace_back(p);
+  else delete p;
   if (body) RebuildObject(g);  // a body that lost its shape takes the next solid collider
   shape.reset();
 
@@ -331,12 +345,27 @@ void PhysicsWorld::Add(Rigidbody& b) {
     Log::Error("'" + b.gameObject().name() + "' has a second Rigidbody; only the first one moves it");
     return;
   }
-  auto* p = new BodyProxy;
+  Impl& im = *impl_;
+  BodyProxy* p = nullptr;
+  if (im.spareBodies.empty()) {
+    p = new BodyProxy;
+  } else {
+    p = im.spareBodies.back().release();
+    im.spareBodies.pop_back();
+  }
   p->body = &b;
   p->object = &b.gameObject();
   b.proxy_ = p;
-  impl_->bodies.push_back(p);
-  impl_->bodyOf[p->object] = p;
+  im.bodies.push_back(p);
+  if (im.spareBodyEntries.empty()) {
+    im.bodyOf[p->object] = p;
+  } else {
+    auto entry = std::move(im.spareBodyEntries.back());
+    im.spareBodyEntries.pop_back();
+    entry.key() = p->object;
+    entry.mapped() = p;
+    im.bodyOf.insert(std::move(entry));
+  }
   RebuildObject(b.gameObject());
 }
 
@@ -365,10 +394,13 @@ void PhysicsWorld::Remove(Rigidbody& b) {
     }
   }
   std::erase(im.bodies, p);
-  im.bodyOf.erase(p->object);
+  auto entry = im.bodyOf.extract(p->object);
+  if (entry && im.spareBodyEntries.size() < SPARE_PROXIES) im.spareBodyEntries.push_back(std::move(entry));
   b.proxy_ = nullptr;
   GameObject& g = *p->object;
-  delete p;
+  *p = BodyProxy{};
+  if (im.spareBodies.size() < SPARE_PROXIES) im.spareBodies.emplace_back(p);
+  else delete p;
   RebuildObject(g);
 }
 

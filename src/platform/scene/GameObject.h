@@ -106,6 +106,7 @@ class GameObject final : public Object {
   bool dying_ = false;         // being torn down right now
   std::size_t objectIndex_ = 0;  // its place in the world's list of objects
   bool constructing_ = false;  // made inside a construction batch that has not ended
+  Handle copiedFrom_;  // a template copy's root: the template object it was made from (its parked copies)
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

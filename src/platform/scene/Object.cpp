@@ -46,6 +46,13 @@ Object::~Object() {
   t.free.push_back(handle_.slot);
 }
 
+void Object::RenewHandle() {
+  Slot& s = Table().slots[handle_.slot];
+  CB_ASSERT(s.object == this, "handle table out of step with its object");
+  ++s.generation;
+  handle_.generation = s.generation;
+}
+
 Object* Object::Resolve(Handle h) {
   if (!h) return nullptr;
   const HandleTable& t = Table();

@@ -25,6 +25,11 @@ class Object {
   // The live object behind a handle, or null once it was destroyed.
   static Object* Resolve(Handle h);
 
+ protected:
+  // Gives this object a new handle in the same slot: every handle to it taken before reads empty, as
+  // if it had been destroyed. For objects the world keeps and hands out again (parked template copies).
+  void RenewHandle();
+
  private:
   Handle handle_;
 };

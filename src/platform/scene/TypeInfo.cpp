@@ -61,6 +61,19 @@ std::unique_ptr<Component> TypeInfo::Create() const {
   return create_ ? std::unique_ptr<Component>(create_()) : nullptr;
 }
 
+void TypeInfo::Remake(Component& c, const Component& from) const {
+  CB_ASSERT(remake_ != nullptr, "cannot remake a component of an abstract type");
+  CB_ASSERT(cppType_ == std::type_index(typeid(c)) && cppType_ == std::type_index(typeid(from)),
+            "remade a component as another type");
+  remake_(*this, c);
+  CopyFields(from, c);
+}
+
+void TypeInfo::SwapFields(Component& a, Component& b) const {
+  for (const TypeInfo* t = this; t; t = t->base_)
+    for (const FieldInfo& f : t->fields_) f.type->swap(f.address(&a), f.address(&b));
+}
+
 ComponentCheck TypeInfo::check() const {
   for (const TypeInfo* t = this; t; t = t->base_)
     if (t->check_) return t->check_;
@@ -145,6 +158,7 @@ static ValueType Builtin(ValueKind kind, const char* name) {
   vt.kind = kind;
   vt.name = name;
   vt.copy = &CopyAssign<T>;
+  vt.swap = &SwapValues<T>;
   return vt;
 }
 

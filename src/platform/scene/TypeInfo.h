@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -49,6 +50,7 @@ struct ValueType {
   ValueKind kind = ValueKind::Int;
   std::string name;  // for messages: "int", "Ref<Items>", "List<LevelInfo>"
   void (*copy)(void* dst, const void* src) = nullptr;
+  void (*swap)(void* a, void* b) = nullptr;
 
   // List and Array
   const ValueType* element = nullptr;
@@ -146,12 +148,19 @@ class TypeInfo {
   const std::vector<MethodInfo>& ownMethods() const { return methods_; }
 
   std::unique_ptr<Component> Create() const;
+  // Turns `c`, of exactly this type, into a new copy of `from` in the same place: its destructor runs,
+  // a fresh component is built where it was (a new handle, no object) and `from`'s fields are copied
+  // into it, as a copy made anew would be. The fields' storage (texts, lists, curves) is kept through
+  // it, so the copy's fields need no new memory. Parked template copies are remade so.
+  void Remake(Component& c, const Component& from) const;
 
   // The scene check of this type or of its nearest base that has one; null when none has.
   ComponentCheck check() const;
 
   // Copies every registered field from one component of this type to another.
   void CopyFields(const Component& from, Component& to) const;
+  // Swaps every registered field of two components of this type.
+  void SwapFields(Component& a, Component& b) const;
 
  private:
   friend class TypeRegistry;
@@ -161,6 +170,7 @@ class TypeInfo {
   const TypeInfo* base_ = nullptr;
   std::type_index cppType_ = typeid(void);
   Component* (*create_)() = nullptr;
+  void (*remake_)(const TypeInfo&, Component&) = nullptr;
   bool isGameObject_ = false;
   bool onePerObject_ = false;
   ComponentCheck check_ = nullptr;
@@ -351,12 +361,25 @@ TypeInfo& TypeRegistry::Define(const char* name) {
   TypeInfo& info = NewType(name);
   info.cppType_ = typeid(T);
   if constexpr (!std::is_same_v<T, Component>) info.base_ = &T::Super::StaticType();
-  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     info.create_ = [] {
       Component* c = new T();
       c->callbacks_ = CallbacksOf<T>();
       return c;
     };
+    info.remake_ = [](const TypeInfo& type, Component& c) {
+      // The fields' values move to a spare component while `c` is built anew, then move back.
+      alignas(T) unsigned char room[sizeof(T)];
+      T* spare = ::new (static_cast<void*>(room)) T();
+      T* old = static_cast<T*>(&c);
+      type.SwapFields(*old, *spare);
+      old->~T();
+      T* fresh = ::new (static_cast<void*>(old)) T();
+      static_cast<Component*>(fresh)->callbacks_ = CallbacksOf<T>();
+      type.SwapFields(*fresh, *spare);
+      spare->~T();
+    };
+  }
   TypeBuilder<T> builder(info);
   T::Reflect(builder);
   return info;
@@ -367,6 +390,11 @@ namespace detail {
 template <class T>
 void CopyAssign(void* dst, const void* src) {
   *static_cast<T*>(dst) = *static_cast<const T*>(src);
+}
+template <class T>
+void SwapValues(void* a, void* b) {
+  using std::swap;
+  swap(*static_cast<T*>(a), *static_cast<T*>(b));
 }
 template <class T>
 ValueType MakeValueType();
@@ -400,6 +428,7 @@ template <class T>
 ValueType MakeValueType() {
   ValueType vt;
   vt.copy = &CopyAssign<T>;
+  vt.swap = &SwapValues<T>;
   if constexpr (IsRef<T>::value) {
     using Target = typename IsRef<T>::Target;
     vt.kind = ValueKind::ComponentRef;

@@ -11,7 +11,6 @@ namespace cb {
 
 namespace {
 constexpr int MAX_FIXED_STEPS_PER_FRAME = 20;
-std::uint64_t Key(Handle h) { return (static_cast<std::uint64_t>(h.slot) << 32) | h.generation; }
 }  // namespace
 
 template <class F>
@@ -51,6 +50,7 @@ World::~World() {
   for (auto& s : scenes_) {
     while (!s->roots_.empty()) DestroyNow(s->roots_.back()->gameObject());
   }
+  copyPools_.clear();  // torn down when parked: only their memory is left
   systems_.clear();
   systemsById_.clear();
   Statics::ResetAll();
@@ -143,13 +143,17 @@ void World::BeginConstruction() { ++constructionDepth_; }
 void World::EndConstruction() {
   CB_ASSERT(constructionDepth_ > 0, "EndConstruction without BeginConstruction");
   if (--constructionDepth_ > 0) return;
-  std::vector<GameObject*> batch;
-  batch.swap(constructed_);
-  for (GameObject* g : batch) g->constructing_ = false;
-  // Creation order puts parents before children, so each object sees its parent's final state.
+  // The world's list, reused (the batch's list keeps its storage too); a batch that ends while these
+  // objects wake takes a fresh one.
   std::vector<Handle> handles;
-  handles.reserve(batch.size());
-  for (GameObject* g : batch) handles.push_back(g->handle());
+  handles.swap(wakeHandles_);
+  handles.clear();
+  for (GameObject* g : constructed_) {
+    g->constructing_ = false;
+    handles.push_back(g->handle());
+  }
+  constructed_.clear();
+  // Creation order puts parents before children, so each object sees its parent's final state.
   ++wakingBatch_;
   for (Handle h : handles) {
     auto* g = static_cast<GameObject*>(Object::Resolve(h));  // an earlier Awake may have destroyed it
@@ -158,6 +162,8 @@ void World::EndConstruction() {
     for (std::size_t i = 0; i < g->components_.size(); ++i) Refresh(*g->components_[i]);
   }
   --wakingBatch_;
+  handles.clear();
+  wakeHandles_.swap(handles);
 }
 
 void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene, std::vector<CopiedHandle>& map,
@@ -169,7 +175,7 @@ void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene, std
   g.transform().SetLocalPosition(src.transform().localPosition());
   g.transform().SetLocalRotation(src.transform().localRotation());
   g.transform().SetLocalScale(src.transform().localScale());
-  map.push_back({Key(src.handle()), g.handle()});
+  map.push_back({CopyKey(src.handle()), g.handle()});
   for (const auto& comp : src.components()) {
     if (comp->isDestroyed()) continue;
     const TypeInfo& type = comp->Type();
@@ -180,7 +186,7 @@ void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene, std
     CB_ASSERT(c != nullptr, "cannot copy a component of an abstract type");
     type.CopyFields(*comp, *c);
     c->enabled_ = comp->enabled();
-    map.push_back({Key(comp->handle()), c->handle()});
+    map.push_back({CopyKey(comp->handle()), c->handle()});
     made.push_back(c.get());
     g.Attach(std::move(c));
   }
@@ -201,14 +207,17 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
   made.swap(copyMade_);
   map.clear();
   made.clear();
-  GameObject* root = nullptr;
   Scene* scene = parent ? nullptr : activeScene_;
-  CopyTree(original, parent, scene, map, made, root);
+  // Copies of a template, and copies of such copies, are parked when destroyed and made from again.
+  const Handle source = original.isTemplate() ? original.handle() : original.copiedFrom_;
+  GameObject* root = source && copyPooling_ ? TakeParked(original, source, parent, scene, map, made) : nullptr;
+  if (!root) CopyTree(original, parent, scene, map, made, root);
+  root->copiedFrom_ = source;
   std::sort(map.begin(), map.end());
   for (Component* c : made) {
     VisitComponentHandles(*c, [&](Handle& h) {
-      auto it = std::lower_bound(map.begin(), map.end(), CopiedHandle{Key(h), {}});
-      if (it != map.end() && it->from == Key(h)) h = it->to;
+      auto it = std::lower_bound(map.begin(), map.end(), CopiedHandle{CopyKey(h), {}});
+      if (it != map.end() && it->from == CopyKey(h)) h = it->to;
     });
   }
   map.swap(copyMap_);
@@ -260,10 +269,14 @@ void World::DestroyImmediate(Component& c) { DestroyNow(c); }
 
 void World::DestroyNow(GameObject& g) {
   if (g.dying_) return;
+  const bool mayPark = MayPark(g);
   // The whole subtree stops first (OnDisable), then each object is torn down, children first.
   MarkDestroyed(g);
   g.RefreshActive();
+  // The world's list, reused; a destroy inside this one's callbacks takes a fresh one.
   std::vector<GameObject*> order;
+  order.swap(destroyOrder_);
+  order.clear();
   struct Walk {
     static void Post(GameObject& o, std::vector<GameObject*>& out) {
       o.dying_ = true;
@@ -283,7 +296,14 @@ void World::DestroyNow(GameObject& g) {
     }
     ForEachSystem([o](System& s) { s.OnDestroyObject(*o); });
   }
+  if (CopyPool* pool = mayPark ? PoolWithRoom(g) : nullptr) {
+    Park(*pool, g, order);
+    order.clear();
+    destroyOrder_.swap(order);
+    return;
+  }
   for (GameObject* o : order) {
+    if (o->isTemplate() && !copyPools_.empty()) DropPool(o->handle());
     if (o->constructing_) std::erase(constructed_, o);
     for (auto& c : o->components_) {
       ForgetStart(*c);
@@ -301,6 +321,8 @@ void World::DestroyNow(GameObject& g) {
     objects_[o->objectIndex_].reset();
     ++objectHoles_;
   }
+  order.clear();
+  destroyOrder_.swap(order);
   if (objectHoles_ * 2 > objects_.size()) CloseObjectHoles();
 }
 

@@ -96,6 +96,16 @@ class World {
     return MatchingComponent(component, Instantiate(component.gameObject(), parent));
   }
 
+  // Parked copies. A copy of a template destroyed whole, shaped as it was made (the same children and
+  // component types), is parked instead of freed, and the next copy of that template is made from it:
+  // every component built anew with the template's fields, the names, flags and poses copied, new
+  // handles, and Awake/OnEnable/Start run as for a new object. Handles to the destroyed copy read
+  // empty at once, as for any destroyed object. Copies of a copy share its template's parked ones.
+  static constexpr std::size_t MAX_PARKED_COPIES = 128;  // per template; more are freed
+  void SetCopyPooling(bool on);  // off: copies are freed and made anew (what is parked is freed)
+  bool copyPooling() const { return copyPooling_; }
+  std::size_t parkedCopies() const;  // parked now, every template
+
   // Destroy at the end of the frame (children go with their parent).
   void Destroy(GameObject& object);
   void Destroy(Component& component);
@@ -203,6 +213,7 @@ class World {
   void CompactComponents();
   static void MarkDestroyed(GameObject& g);
   // What a template copy maps from the original to the copy (object and component handles, by key).
+  static std::uint64_t CopyKey(Handle h) { return (static_cast<std::uint64_t>(h.slot) << 32) | h.generation; }
   struct CopiedHandle {
     std::uint64_t from;
     Handle to;
@@ -210,6 +221,28 @@ class World {
   };
   void CopyTree(const GameObject& src, Transform* parent, Scene* scene, std::vector<CopiedHandle>& map,
                 std::vector<Component*>& made, GameObject*& out);
+  // Parked copies (WorldCopyPool.cpp).
+  struct ParkedCopy {
+    std::vector<std::unique_ptr<GameObject>> objects;  // children before parents: the root is last
+  };
+  struct CopyPool {
+    Handle source;                    // the template object the copies were made from
+    std::vector<ParkedCopy> copies;  // the first `parked` hold a copy; the rest keep their storage
+    std::size_t parked = 0;
+  };
+  static bool SameShape(const GameObject& copy, const GameObject& original);
+  // Whether `g`, about to be destroyed, may be parked: a whole template copy, untouched in shape.
+  bool MayPark(const GameObject& g) const;
+  CopyPool* FindPool(Handle source);
+  CopyPool* PoolWithRoom(const GameObject& g);  // after its teardown: where `g` goes, or null
+  void Park(CopyPool& pool, GameObject& root, const std::vector<GameObject*>& order);
+  void DropPool(Handle source);
+  // Remakes a parked copy of `original`'s template as a copy of `original`; null when none fits.
+  GameObject* TakeParked(const GameObject& original, Handle source, Transform* parent, Scene* scene,
+                         std::vector<CopiedHandle>& map, std::vector<Component*>& made);
+  void Revive(GameObject& g, const GameObject& src, Transform* parent, Scene* scene,
+              std::vector<CopiedHandle>& map, std::vector<Component*>& made);
+  std::size_t NumberForRevival(GameObject& g, std::size_t next);
 
   Time time_;
   Random random_;
@@ -251,6 +284,10 @@ class World {
   // Kept between template copies so a warm copy makes no lists of its own.
   std::vector<CopiedHandle> copyMap_;
   std::vector<Component*> copyMade_;
+  std::vector<GameObject*> destroyOrder_;  // kept between destroys likewise
+  std::vector<Handle> wakeHandles_;        // and between construction batches
+  std::vector<CopyPool> copyPools_;
+  bool copyPooling_ = true;
 };
 
 template <class T>

@@ -243,21 +243,22 @@ TEST(Navigation, StoppedAgentBrakesAndGoesOnWhenReleased) {
   EXPECT_LT(Flat(a.transform().position(), Vec3(8.0f, 0.0f, 0.0f)), 0.3f);
 }
 
-// Agents keep apart, but never so hard that one cannot reach a spot near another: a push stronger
-// than the walker's own pace holds him where the two cancel, short of his goal, for good.
-TEST(Navigation, WalkerReachesAGoalNearAnAgentStandingThere) {
-  for (const float speed : {1.1f, 3.5f}) {
+// Two walkers on one line, each bound for a spot just short of the other: keeping apart must never
+// cancel a walker's own way, or both stand still for good where the push equals their speed.
+TEST(Navigation, WalkersHeadingTowardEachOtherStillReachTheirSpots) {
+  for (const float speed : {1.0f, 1.1f, 1.8f}) {
+    SCOPED_TRACE("speed " + std::to_string(speed));
     World w;
     Yard(w);
-    NavMeshAgent& stander = Walker(w, Vec3(0.0f), speed);
-    NavMeshAgent& walker = Walker(w, Vec3(0.0f, 0.0f, -6.0f), speed);
+    NavMeshAgent& a = Walker(w, Vec3(-1.4f, 0.0f, 0.0f), speed);
+    NavMeshAgent& b = Walker(w, Vec3(1.4f, 0.0f, 0.0f), speed);
     w.Step(DT);
-    stander.SetDestination(Vec3(0.0f));
-    const Vec3 goal(0.0f, 0.0f, -1.3f);
-    walker.SetDestination(goal);
-    WalkTo(w, walker, goal, 15.0f, 0.0f);
-    EXPECT_LT(Flat(walker.transform().position(), goal), 0.4f) << "at " << speed << " m/s";
-    EXPECT_GT(Flat(walker.transform().position(), stander.transform().position()), 0.7f) << "the two still keep apart";
+    const Vec3 goalA(0.5f, 0.0f, 0.0f), goalB(-0.3f, 0.0f, 0.0f);
+    a.SetDestination(goalA);
+    b.SetDestination(goalB);
+    for (int i = 0; i < 600; ++i) w.Step(DT);
+    EXPECT_LT(Flat(a.transform().position(), goalA), 0.6f);
+    EXPECT_LT(Flat(b.transform().position(), goalB), 0.6f);
   }
 }
 

@@ -1,0 +1,192 @@
+// Parked template copies: items, coins and pick-ups are copied from their templates and destroyed
+// many times a minute. A copy destroyed whole keeps its objects and components (torn down: OnDisable
+// and OnDestroy ran, the systems forgot it, its handles read empty) and the next copy of the same
+// template is made from them instead of from new memory. Making a copy from a parked one does what
+// CopyTree does, in the same order: each component is built anew in its old place and given the
+// original's fields, so nothing of the old item's life is left.
+#include <algorithm>
+
+#include "platform/scene/TypeInfo.h"
+#include "platform/scene/World.h"
+
+namespace cb {
+
+void World::SetCopyPooling(bool on) {
+  copyPooling_ = on;
+  if (!on) copyPools_.clear();
+}
+
+std::size_t World::parkedCopies() const {
+  std::size_t n = 0;
+  for (const CopyPool& p : copyPools_) n += p.parked;
+  return n;
+}
+
+bool World::SameShape(const GameObject& copy, const GameObject& original) {
+  // As CopyTree copies: every child, every component not being destroyed.
+  std::size_t i = 0;
+  for (const auto& c : original.components_) {
+    if (c->isDestroyed()) continue;
+    if (i >= copy.components_.size() || &copy.components_[i]->Type() != &c->Type()) return false;
+    ++i;
+  }
+  if (i != copy.components_.size()) return false;
+  const auto& mine = copy.transform_.children_;
+  const auto& theirs = original.transform_.children_;
+  if (mine.size() != theirs.size()) return false;
+  for (std::size_t k = 0; k < mine.size(); ++k)
+    if (!SameShape(mine[k]->gameObject(), theirs[k]->gameObject())) return false;
+  return true;
+}
+
+bool World::MayPark(const GameObject& g) const {
+  if (!copyPooling_ || tearingDown_ || !g.copiedFrom_ || g.constructing_) return false;
+  const auto* source = static_cast<const GameObject*>(Object::Resolve(g.copiedFrom_));
+  if (!source || !source->isTemplate() || source->isDestroyed()) return false;
+  // Nothing of it destroyed on its own beforehand (a component or child waiting for the frame's end).
+  struct Clean {
+    static bool Of(const GameObject& o) {
+      if (o.dying_) return false;
+      for (const auto& c : o.components_)
+        if (c->destroyPending_ || c->dying_) return false;
+      for (const Transform* t : o.transform_.children_)
+        if (!Of(t->gameObject())) return false;
+      return true;
+    }
+  };
+  return Clean::Of(g) && SameShape(g, *source);
+}
+
+World::CopyPool* World::FindPool(Handle source) {
+  for (CopyPool& p : copyPools_)
+    if (p.source == source) return &p;
+  return nullptr;
+}
+
+World::CopyPool* World::PoolWithRoom(const GameObject& g) {
+  // Looked at again after the teardown's callbacks, which may have changed the copy or the template.
+  const auto* source = static_cast<const GameObject*>(Object::Resolve(g.copiedFrom_));
+  if (!copyPooling_ || !source || !source->isTemplate() || source->isDestroyed() || !SameShape(g, *source))
+    return nullptr;
+  // A transform still watched would report its moves to a log that believes it gone.
+  struct Watched {
+    static bool Any(const GameObject& o) {
+      if (o.transform_.watchers_ > 0) return true;
+      for (const Transform* t : o.transform_.children_)
+        if (Any(t->gameObject())) return true;
+      return false;
+    }
+  };
+  if (Watched::Any(g)) return nullptr;
+  CopyPool* pool = FindPool(g.copiedFrom_);
+  if (!pool) {
+    copyPools_.emplace_back();
+    pool = &copyPools_.back();
+    pool->source = g.copiedFrom_;
+  }
+  return pool->parked < MAX_PARKED_COPIES ? pool : nullptr;
+}
+
+void World::Park(CopyPool& pool, GameObject& root, const std::vector<GameObject*>& order) {
+  if (pool.parked == pool.copies.size()) pool.copies.emplace_back();
+  ParkedCopy& parked = pool.copies[pool.parked++];
+  for (GameObject* o : order) {  // children first, the root last
+    if (o->constructing_) std::erase(constructed_, o);
+    for (auto& c : o->components_) {
+      ForgetStart(*c);
+      Unlist(*c);
+      c->RenewHandle();
+    }
+    ++structureVersion_;
+    o->RenewHandle();
+    // Children stay under their parent; the copy leaves its scene whole.
+    if (o == &root) o->transform_.DetachFromParent();
+    o->scene_ = templates_;
+    CB_ASSERT(o->objectIndex_ < objects_.size() && objects_[o->objectIndex_].get() == o,
+              "parked an object the world does not own");
+    parked.objects.push_back(std::move(objects_[o->objectIndex_]));
+    ++objectHoles_;
+  }
+  if (objectHoles_ * 2 > objects_.size()) CloseObjectHoles();
+}
+
+void World::DropPool(Handle source) {
+  std::erase_if(copyPools_, [source](const CopyPool& p) { return p.source == source; });
+}
+
+std::size_t World::NumberForRevival(GameObject& g, std::size_t next) {
+  // Creation order: a parent before its children, depth first, as CopyTree makes them.
+  g.objectIndex_ = next++;
+  for (Transform* t : g.transform_.children_) next = NumberForRevival(t->gameObject(), next);
+  return next;
+}
+
+GameObject* World::TakeParked(const GameObject& original, Handle source, Transform* parent, Scene* scene,
+                              std::vector<CopiedHandle>& map, std::vector<Component*>& made) {
+  CopyPool* pool = FindPool(source);
+  if (!pool) return nullptr;
+  while (pool->parked > 0) {
+    ParkedCopy& parked = pool->copies[--pool->parked];
+    GameObject& root = *parked.objects.back();
+    if (!SameShape(root, original)) {  // a copy of a copy that gained or lost a part meanwhile
+      parked.objects.clear();
+      continue;
+    }
+    const std::size_t first = objects_.size();
+    objects_.resize(NumberForRevival(root, first));
+    for (auto& o : parked.objects) {
+      const std::size_t at = o->objectIndex_;
+      objects_[at] = std::move(o);
+    }
+    parked.objects.clear();
+    Revive(root, original, parent, parent ? parent->gameObject().scene() : scene, map, made);
+    return &root;
+  }
+  return nullptr;
+}
+
+void World::Revive(GameObject& g, const GameObject& src, Transform* parent, Scene* scene,
+                   std::vector<CopiedHandle>& map, std::vector<Component*>& made) {
+  // As CreateObject and CopyTree make a new one. `scene` is given for the copy's root only: the
+  // others are still under their parents.
+  g.RenewHandle();
+  Transform& t = g.transform_;
+  g.scene_ = parent ? parent->gameObject().scene() : scene;
+  if (scene) {
+    t.parent_ = parent;
+    if (parent) parent->children_.push_back(&t);
+    else scene->roots_.push_back(&t);
+  }
+  g.name_ = src.name_;
+  g.tag_ = src.tag_;
+  g.layer_ = src.layer_;
+  g.activeSelf_ = src.activeSelf_;
+  g.activeInHierarchy_ = false;
+  g.destroyPending_ = false;
+  g.dying_ = false;
+  g.copiedFrom_ = {};
+  g.constructing_ = true;
+  constructed_.push_back(&g);
+  t.localPosition_ = src.transform_.localPosition_;
+  t.localRotation_ = src.transform_.localRotation_;
+  t.localScale_ = src.transform_.localScale_;
+  t.dirty_ = true;
+  map.push_back({CopyKey(src.handle()), g.handle()});
+  std::size_t i = 0;
+  for (const auto& from : src.components_) {
+    if (from->isDestroyed()) continue;
+    Component& c = *g.components_[i++];
+    const TypeInfo& type = from->Type();
+    type.Remake(c, *from);
+    c.gameObject_ = &g;
+    c.enabled_ = from->enabled();
+    map.push_back({CopyKey(from->handle()), c.handle()});
+    made.push_back(&c);
+    Register(c);
+  }
+  ++structureVersion_;
+  for (std::size_t k = 0; k < t.children_.size(); ++k)
+    Revive(t.children_[k]->gameObject(), src.transform_.children_[k]->gameObject(), &t, nullptr, map, made);
+}
+
+}  // namespace cb

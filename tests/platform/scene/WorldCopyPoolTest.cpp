@@ -1,0 +1,250 @@
+// Parked template copies: a destroyed copy made into the next one reads as a new object in every way.
+#include <gtest/gtest.h>
+
+#include "platform/scene/TypeInfo.h"
+#include "platform/scene/World.h"
+#include "support/Probe.h"
+
+namespace cb {
+namespace {
+
+using test::JournalScope;
+using test::Probe;
+
+constexpr float DT = 1.0f / 60.0f;
+
+// State a component keeps for itself, outside its fields: a remade copy must not carry it over. Its
+// fields hold storage (a list, a long text) that a remade copy keeps while taking the template's values.
+class Lived : public Component {
+  CB_COMPONENT(Lived, Component)
+ public:
+  std::vector<int> marks;
+  std::string note;
+  int frames = 0;      // not a field
+  Ref<Probe> seen;     // not a field
+  void Update() override { ++frames; }
+};
+CB_DEFINE_COMPONENT(Lived)
+void Lived::Reflect(TypeBuilder<Lived>& t) { t.Field("marks", &Lived::marks).Field("note", &Lived::note); }
+
+// "item": a Probe pointing at its child and the child's Probe, a Lived; child "hand" (inactive,
+// tagged, on layer 3, posed) with a Probe pointing outside the template.
+struct Pooled {
+  World world;
+  GameObject* tmpl = nullptr;
+  GameObject* outside = nullptr;
+
+  Pooled() {
+    tmpl = &world.CreateObject("item", nullptr, &world.templateStore());
+    GameObject& hand = world.CreateObject("hand", &tmpl->transform());
+    outside = &world.CreateObject("outside");
+    auto* root = tmpl->AddComponent<Probe>();
+    Lived* lived = tmpl->AddComponent<Lived>();
+    lived->marks = {1, 2};
+    lived->note = "a text longer than a short string's room";
+    auto* handProbe = hand.AddComponent<Probe>();
+    root->label = "item";
+    root->counter = 7;
+    root->other = &hand;
+    root->otherProbe = handProbe;
+    root->onPoke.Add(Action{handProbe->handle(), Probe::StaticType().FindMethod("Poke"), {}});
+    handProbe->label = "hand";
+    handProbe->other = outside;
+    hand.SetTag("Grip");
+    hand.SetLayer(3);
+    hand.SetActive(false);
+    hand.transform().SetLocalPosition({0, 1, 0});
+    hand.transform().SetLocalScale({2, 2, 2});
+  }
+
+  GameObject& Copy() { return world.Instantiate(*tmpl, Vec3(1, 2, 3), math::Identity()); }
+  // Lives a few frames and changes everything a game could change without changing its shape.
+  void UseAndDestroy(GameObject& g) {
+    GameObject& holder = world.CreateObject("holder");
+    world.Step(DT);
+    world.Step(DT);
+    g.SetName("renamed");
+    g.SetTag("Player");
+    g.SetLayer(5);
+    g.transform().SetParent(&holder.transform());
+    g.transform().SetLocalScale({3, 3, 3});
+    auto* p = g.GetComponent<Probe>();
+    p->label = "changed";
+    p->counter = 99;
+    p->other = outside;
+    p->SetEnabled(false);
+    Lived* lived = g.GetComponent<Lived>();
+    lived->seen = p;
+    lived->marks.assign(40, 9);
+    lived->note = "another text, longer than the template's one, to be left behind";
+    GameObject& hand = g.transform().GetChild(0)->gameObject();
+    hand.SetActive(true);
+    hand.transform().SetLocalPosition({9, 9, 9});
+    world.Step(DT);
+    world.Destroy(g);
+    world.Step(DT);
+  }
+};
+
+// What a copy is made of, written out, so a reused copy and a new one can be compared whole.
+std::string Describe(GameObject& g, const GameObject& root) {
+  std::string s = g.name() + " tag=" + g.tag() + " layer=" + std::to_string(g.layer()) +
+                  " active=" + std::to_string(g.activeSelf()) + std::to_string(g.activeInHierarchy());
+  const Vec3 p = g.transform().localPosition(), sc = g.transform().localScale();
+  s += " at=" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z);
+  s += " scale=" + std::to_string(sc.x) + " parent=" + (g.transform().parent() ? "yes" : "no");
+  const auto inCopy = [&](const GameObject* o) {
+    return !o ? std::string("none") : o->transform().IsChildOf(root.transform()) ? o->name() : "outside";
+  };
+  for (const auto& c : g.components()) {
+    s += " [" + c->Type().name() + " enabled=" + std::to_string(c->enabled()) +
+         " live=" + std::to_string(c->isActiveAndEnabled()) + " started=" + std::to_string(c->hasStarted());
+    if (auto* p2 = dynamic_cast<Probe*>(c.get())) {
+      s += " label=" + p2->label + " counter=" + std::to_string(p2->counter) + " other=" + inCopy(p2->other.Get()) +
+           " otherProbe=" + (p2->otherProbe ? inCopy(&p2->otherProbe->gameObject()) : "none") +
+           " updates=" + std::to_string(p2->updates);
+    }
+    if (auto* l = dynamic_cast<Lived*>(c.get())) {
+      s += " frames=" + std::to_string(l->frames) + " seen=" + (l->seen ? "yes" : "no") + " note=" + l->note + " marks=";
+      for (int m : l->marks) s += std::to_string(m) + ",";
+    }
+    s += "]";
+  }
+  for (Transform* t : g.transform().children()) s += " {" + Describe(t->gameObject(), root) + "}";
+  return s;
+}
+
+TEST(CopyPool, HandlesToADestroyedCopyReadGoneAndStayGoneWhenItsMemoryIsReused) {
+  Pooled w;
+  GameObject& first = w.Copy();
+  const Ref<GameObject> object = &first;
+  const Ref<Transform> hand = first.transform().GetChild(0);
+  const Ref<Probe> probe = first.GetComponent<Probe>();
+  const Ref<Probe> handProbe = hand->gameObject().GetComponent<Probe>();
+  w.world.Step(DT);
+  w.world.Destroy(first);
+  w.world.Step(DT);
+  EXPECT_EQ(w.world.parkedCopies(), 1u);
+  for (bool gone : {!object, !hand, !probe, !handProbe}) EXPECT_TRUE(gone);
+
+  GameObject& second = w.Copy();
+  EXPECT_EQ(&second, &first);  // made from the parked one
+  EXPECT_EQ(w.world.parkedCopies(), 0u);
+  for (bool gone : {!object, !hand, !probe, !handProbe}) EXPECT_TRUE(gone);
+  const Ref<Probe> now = second.GetComponent<Probe>();
+  EXPECT_TRUE(now);
+  EXPECT_NE(now, probe);
+  EXPECT_EQ(now->otherProbe.Get(), second.transform().GetChild(0)->gameObject().GetComponent<Probe>());
+  EXPECT_EQ(w.world.FindObject("item"), &second);
+}
+
+TEST(CopyPool, AReusedCopyIsTheTemplatesStateAsANewCopyIs) {
+  Pooled w;
+  GameObject& used = w.Copy();
+  w.UseAndDestroy(used);
+  ASSERT_EQ(w.world.parkedCopies(), 1u);
+
+  GameObject& reused = w.Copy();
+  ASSERT_EQ(&reused, &used);
+  GameObject& fresh = w.Copy();  // nothing parked is left: a new one
+  ASSERT_NE(&fresh, &reused);
+  EXPECT_EQ(Describe(reused, reused), Describe(fresh, fresh));
+  EXPECT_EQ(reused.transform().position(), Vec3(1, 2, 3));
+  EXPECT_EQ(reused.transform().GetChild(0)->position(), Vec3(1, 3, 3));
+  for (GameObject* g : {&reused, &fresh}) {  // the action lists point into each copy itself
+    g->GetComponent<Probe>()->onPoke.Invoke();
+    EXPECT_EQ(g->transform().GetChild(0)->gameObject().GetComponent<Probe>()->counter, 1);
+  }
+
+  // And they live alike from here on.
+  w.world.Step(DT);
+  w.world.Step(DT);
+  EXPECT_EQ(Describe(reused, reused), Describe(fresh, fresh));
+}
+
+TEST(CopyPool, AReusedCopyGoesThroughTheLifecycleOfANewOne) {
+  const auto journalOf = [](bool reuse) {
+    JournalScope j;
+    Pooled w;
+    w.tmpl->transform().GetChild(0)->gameObject().SetActive(true);
+    if (reuse) w.UseAndDestroy(w.Copy());
+    j.lines.clear();
+    GameObject& g = w.Copy();
+    j.lines.push_back("made");
+    w.world.Step(DT);
+    w.world.Destroy(g);
+    w.world.Step(DT);
+    std::erase_if(j.lines, [](const std::string& l) { return l.ends_with("FixedUpdate"); });  // steps vary
+    return j.lines;
+  };
+  const std::vector<std::string> reused = journalOf(true);
+  EXPECT_EQ(reused, journalOf(false));
+  EXPECT_EQ(reused, (std::vector<std::string>{"item.Awake", "item.OnEnable", "hand.Awake", "hand.OnEnable", "made",
+                                              "item.Start", "hand.Start", "item.Update", "hand.Update",
+                                              "item.LateUpdate", "hand.LateUpdate", "item.OnDisable",
+                                              "hand.OnDisable", "hand.OnDestroy", "item.OnDestroy"}));
+}
+
+TEST(CopyPool, CopiesChangedInShapeAreFreedAndCopiesOfCopiesReuseTheTemplates) {
+  struct Case {
+    const char* what;
+    void (*change)(World&, GameObject&);
+  };
+  const Case cases[] = {
+      {"gained a component", [](World&, GameObject& g) { g.AddComponent<Lived>(); }},
+      {"lost a component", [](World& w, GameObject& g) { w.DestroyImmediate(*g.GetComponent<Lived>()); }},
+      {"lost its child", [](World& w, GameObject& g) { w.DestroyImmediate(g.transform().GetChild(0)->gameObject()); }},
+      {"holds another object", [](World& w, GameObject& g) { w.CreateObject("stuck", &g.transform()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pooled w;
+    GameObject& g = w.Copy();
+    c.change(w.world, g);
+    w.world.Destroy(g);
+    w.world.Step(DT);
+    EXPECT_EQ(w.world.parkedCopies(), 0u);
+  }
+
+  // A copy of a live copy is remade from that copy's fields, with the template's parked objects.
+  Pooled w;
+  GameObject& a = w.Copy();
+  w.world.Destroy(w.Copy());
+  w.world.Step(DT);
+  ASSERT_EQ(w.world.parkedCopies(), 1u);
+  a.GetComponent<Probe>()->counter = 42;
+  GameObject& b = w.world.Instantiate(a);
+  EXPECT_EQ(w.world.parkedCopies(), 0u);
+  EXPECT_EQ(b.GetComponent<Probe>()->counter, 42);
+  EXPECT_EQ(b.GetComponent<Probe>()->other.Get(), &b.transform().GetChild(0)->gameObject());
+  w.world.Destroy(b);  // parked with the template's copies
+  w.world.Step(DT);
+  EXPECT_EQ(w.world.parkedCopies(), 1u);
+}
+
+TEST(CopyPool, ParkedCopiesAreBoundedAndGoWithTheirTemplate) {
+  Pooled w;
+  std::vector<GameObject*> made;
+  for (std::size_t i = 0; i < World::MAX_PARKED_COPIES + 10; ++i) made.push_back(&w.Copy());
+  const std::size_t live = w.world.objectCount();
+  for (GameObject* g : made) w.world.Destroy(*g);
+  w.world.Step(DT);
+  EXPECT_EQ(w.world.parkedCopies(), World::MAX_PARKED_COPIES);
+  EXPECT_EQ(w.world.objectCount(), live - made.size() * 2);
+  for (int round = 0; round < 3; ++round) {  // a steady turnover neither grows nor shrinks them
+    for (int i = 0; i < 20; ++i) w.world.Destroy(w.Copy());
+    w.world.Step(DT);
+    EXPECT_EQ(w.world.parkedCopies(), World::MAX_PARKED_COPIES);
+  }
+  w.world.DestroyImmediate(*w.tmpl);
+  EXPECT_EQ(w.world.parkedCopies(), 0u);
+
+  Pooled off;
+  off.world.SetCopyPooling(false);
+  off.world.Destroy(off.Copy());
+  off.world.Step(DT);
+  EXPECT_EQ(off.world.parkedCopies(), 0u);
+}
+
+}  // namespace
+}  // namespace cb
