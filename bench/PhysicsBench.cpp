@@ -4,14 +4,25 @@
 // (expect 0) and how many crates sleep. Bullet's and Detour's own allocators are routed through
 // operator new so they count.
 //
-// Beside it, the same yard in Bullet alone (no engine): the same floor, crates and capsules, the
-// capsules walking straight to random spots at the agents' speed, the same queries. It is the floor
-// the engine's physics is measured against, and says how many crates Bullet itself lets sleep. A
-// settled pile (crates on crates, nothing walking) is measured both ways too: all of it should sleep.
+// Beside it, the same yard in Bullet and Detour alone (no engine): the same floor, crates and
+// capsules, a Recast mesh of the same floor in tiles of the same size, a Detour crowd of 500 agents
+// with the engine's agent and avoidance settings wandering to random spots, and the same queries. It
+// is the floor the engine's frame is measured against. The same yard in Bullet alone, the capsules
+// walking straight (no navigation), says how many crates Bullet itself lets sleep. A settled pile
+// (crates on crates, nothing walking) is measured both ways too: all of it should sleep.
 #include <DetourAlloc.h>  // dtAllocSetCustom
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
 #include <LinearMath/btAlignedAllocator.h>  // btAlignedAllocSetCustom
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -35,6 +46,9 @@ constexpr int CRATES = 2000;
 constexpr int QUERIES = 200;
 constexpr float YARD = 100.0f;
 constexpr float FRAME = 1.0f / 60.0f;
+// Frames measured after the warm-up: a set count, so every run measures the same stretch of the
+// same seeded yard (how many crates are awake, which drives the solver's cost, is the same each run).
+constexpr int FRAMES = 600;
 constexpr int CHARACTER_LAYER = 8;
 constexpr int CRATE_LAYER = 9;
 
@@ -128,7 +142,7 @@ void BM_PrisonYardFrame(benchmark::State& state) {
   btAlignedAllocSetCustom(nullptr, nullptr);
   dtAllocSetCustom(nullptr, nullptr);
 }
-BENCHMARK(BM_PrisonYardFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PrisonYardFrame)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 
 // Where crate i of the yard stands.
 Vec3 CrateSpot(int i) {
@@ -137,7 +151,180 @@ Vec3 CrateSpot(int i) {
   return {x, 0.2f, z};
 }
 
-// The yard in Bullet alone.
+// The yard's floor as a Recast mesh in Detour, tile by tile, with the cells, tiles and agent size the
+// engine's NavMeshSurface uses by default, and a crowd set up as the engine sets its crowd up.
+struct RawNav {
+  static constexpr float CELL = 0.2f, CELL_HEIGHT = 0.1f;
+  static constexpr int TILE = 48;
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtCrowd* crowd = nullptr;
+  dtQueryFilter filter;
+
+  RawNav() {
+    const float bmin[3] = {-YARD * 0.5f, -4.0f, -YARD * 0.5f}, bmax[3] = {YARD * 0.5f, 4.0f, YARD * 0.5f};
+    int gw = 0, gh = 0;
+    rcCalcGridSize(bmin, bmax, CELL, &gw, &gh);
+    const int tilesWide = (gw + TILE - 1) / TILE, tilesHigh = (gh + TILE - 1) / TILE;
+    dtNavMeshParams np{};
+    dtVcopy(np.orig, bmin);
+    np.tileWidth = np.tileHeight = TILE * CELL;
+    const int tileBits = static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tilesWide * tilesHigh))));
+    np.maxTiles = 1 << tileBits;
+    np.maxPolys = 1 << (22 - tileBits);
+    mesh = dtAllocNavMesh();
+    mesh->init(&np);
+    // The floor's top face: the floor collider is a box whose top is at height 0.
+    const float verts[] = {-YARD * 0.5f, 0, -YARD * 0.5f, YARD * 0.5f, 0, -YARD * 0.5f,
+                           YARD * 0.5f,  0, YARD * 0.5f,  -YARD * 0.5f, 0, YARD * 0.5f};
+    const int tris[] = {0, 2, 1, 0, 3, 2};
+    for (int ty = 0; ty < tilesHigh; ++ty)
+      for (int tx = 0; tx < tilesWide; ++tx) BuildTile(tx, ty, bmin, bmax, verts, tris);
+    query = dtAllocNavMeshQuery();
+    query->init(mesh, 2048);
+    filter.setIncludeFlags(1);
+    crowd = dtAllocCrowd();
+    crowd->init(1024, 1.0f, mesh);
+    crowd->getEditableFilter(0)->setIncludeFlags(1);
+    const int divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
+    for (int q = 0; q < 4; ++q) {
+      dtObstacleAvoidanceParams ap;
+      std::memcpy(&ap, crowd->getObstacleAvoidanceParams(0), sizeof(ap));
+      ap.velBias = 0.5f;
+      ap.adaptiveDivs = static_cast<unsigned char>(divs[q]);
+      ap.adaptiveRings = static_cast<unsigned char>(rings[q]);
+      ap.adaptiveDepth = static_cast<unsigned char>(depth[q]);
+      crowd->setObstacleAvoidanceParams(q, &ap);
+    }
+  }
+  ~RawNav() {
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+  }
+
+  void BuildTile(int tx, int ty, const float* bmin, const float* bmax, const float* verts, const int* tris) {
+    rcConfig cfg{};
+    cfg.cs = CELL;
+    cfg.ch = CELL_HEIGHT;
+    cfg.walkableSlopeAngle = 45.0f;
+    cfg.walkableHeight = static_cast<int>(std::ceil(1.8f / CELL_HEIGHT));
+    cfg.walkableClimb = static_cast<int>(std::floor(0.3f / CELL_HEIGHT));
+    cfg.walkableRadius = static_cast<int>(std::ceil(0.5f / CELL));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / CELL);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.tileSize = TILE;
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.height = TILE + cfg.borderSize * 2;
+    cfg.detailSampleDist = CELL * 6.0f;
+    cfg.detailSampleMaxError = CELL_HEIGHT;
+    const float margin = static_cast<float>(cfg.borderSize) * CELL;
+    cfg.bmin[0] = bmin[0] + static_cast<float>(tx * TILE) * CELL - margin;
+    cfg.bmin[1] = bmin[1];
+    cfg.bmin[2] = bmin[2] + static_cast<float>(ty * TILE) * CELL - margin;
+    cfg.bmax[0] = bmin[0] + static_cast<float>((tx + 1) * TILE) * CELL + margin;
+    cfg.bmax[1] = bmax[1];
+    cfg.bmax[2] = bmin[2] + static_cast<float>((ty + 1) * TILE) * CELL + margin;
+    rcContext ctx(false);
+    rcHeightfield* hf = rcAllocHeightfield();
+    rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+    rcContourSet* cset = rcAllocContourSet();
+    rcPolyMesh* pm = rcAllocPolyMesh();
+    rcPolyMeshDetail* dm = rcAllocPolyMeshDetail();
+    unsigned char areas[2] = {0, 0};
+    rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, 4, tris, 2, areas);
+    rcRasterizeTriangles(&ctx, verts, 4, tris, areas, 2, *hf, cfg.walkableClimb);
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+    rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf);
+    rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf);
+    rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
+    rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset);
+    rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pm);
+    rcBuildPolyMeshDetail(&ctx, *pm, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dm);
+    for (int i = 0; i < pm->npolys; ++i) pm->flags[i] = 1;
+    dtNavMeshCreateParams p{};
+    p.verts = pm->verts;
+    p.vertCount = pm->nverts;
+    p.polys = pm->polys;
+    p.polyAreas = pm->areas;
+    p.polyFlags = pm->flags;
+    p.polyCount = pm->npolys;
+    p.nvp = pm->nvp;
+    p.detailMeshes = dm->meshes;
+    p.detailVerts = dm->verts;
+    p.detailVertsCount = dm->nverts;
+    p.detailTris = dm->tris;
+    p.detailTriCount = dm->ntris;
+    p.walkableHeight = 1.8f;
+    p.walkableRadius = 0.5f;
+    p.walkableClimb = 0.3f;
+    p.tileX = tx;
+    p.tileY = ty;
+    dtVcopy(p.bmin, pm->bmin);
+    dtVcopy(p.bmax, pm->bmax);
+    p.cs = cfg.cs;
+    p.ch = cfg.ch;
+    p.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (pm->npolys > 0 && dtCreateNavMeshData(&p, &data, &size) &&
+        dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr)))
+      dtFree(data);
+    rcFreePolyMeshDetail(dm);
+    rcFreePolyMesh(pm);
+    rcFreeContourSet(cset);
+    rcFreeCompactHeightfield(chf);
+    rcFreeHeightField(hf);
+  }
+
+  // An agent of the bench's yard, with the settings the engine gives a NavMeshAgent of radius 0.4.
+  int AddAgent(const btVector3& at) {
+    dtCrowdAgentParams p{};
+    p.radius = 0.4f;
+    p.height = 2.0f;
+    p.maxAcceleration = 8.0f;
+    p.maxSpeed = 3.5f;
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
+                    DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 1;
+    p.separationWeight = 2.0f;
+    const float pos[3] = {at.x(), 0.0f, at.z()};
+    float onMesh[3];
+    dtPolyRef ref = 0;
+    const float ext[3] = {1.0f, 4.0f, 1.0f};
+    query->findNearestPoly(pos, ext, &filter, &ref, onMesh);
+    return crowd->addAgent(onMesh, &p);
+  }
+  void Send(int agent, float x, float z) {
+    const float pos[3] = {x, 0.0f, z}, ext[3] = {1.0f, 4.0f, 1.0f};
+    float target[3];
+    dtPolyRef ref = 0;
+    if (dtStatusSucceed(query->findNearestPoly(pos, ext, &filter, &ref, target)) && ref)
+      crowd->requestMoveTarget(agent, ref, target);
+  }
+  // What the engine's RemainingDistance says: along the next corners, then straight on.
+  float Remaining(int agent) const {
+    const dtCrowdAgent* ag = crowd->getAgent(agent);
+    float d = 0.0f;
+    const float* prev = ag->npos;
+    for (int i = 0; i < ag->ncorners; ++i) {
+      d += dtVdist(prev, &ag->cornerVerts[i * 3]);
+      prev = &ag->cornerVerts[i * 3];
+    }
+    if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) d += dtVdist(prev, ag->targetPos);
+    return d;
+  }
+};
+
+// The yard in Bullet alone, or with a Detour crowd walking the capsules.
 struct RawYard {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -152,6 +339,8 @@ struct RawYard {
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::vector<btRigidBody*> crates, walkers;
   std::vector<btVector3> targets;
+  std::unique_ptr<RawNav> nav;  // with a crowd: agent i walks capsule i
+  std::vector<int> agents;
   Random random{1};
   double accumulator = 0.0;
 
@@ -161,11 +350,13 @@ struct RawYard {
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform.setOrigin(at);
     info.m_friction = 0.6f;
+    info.m_angularDamping = mass > 0.0f ? 1.0f - std::exp(-0.05f) : 0.0f;  // a Rigidbody's default angular drag
     bodies.push_back(std::make_unique<btRigidBody>(info));
     world.addRigidBody(bodies.back().get());
     return bodies.back().get();
   }
-  explicit RawYard(int crateCount, int walkerCount, bool pile) {
+  RawYard(int crateCount, int walkerCount, bool pile, bool crowd = false) {
+    if (crowd) nav = std::make_unique<RawNav>();
     world.setGravity(btVector3(0, -9.81f, 0));
     Add(&floorShape, 0.0f, btVector3(0, -0.5f, 0));
     for (int i = 0; i < crateCount; ++i) {
@@ -181,14 +372,37 @@ struct RawYard {
       w->setActivationState(DISABLE_DEACTIVATION);
       walkers.push_back(w);
       targets.push_back(w->getWorldTransform().getOrigin());
+      if (nav) agents.push_back(nav->AddAgent(w->getWorldTransform().getOrigin()));
     }
     probe.setCollisionShape(&probeShape);
   }
+  // As the engine's frame runs them: the crowd every frame (agents that arrived pick a new spot, as
+  // the bench's Wanderer does), capsules set where their agents stand, physics at 50 steps a second.
+  void Walk() {
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+      const dtCrowdAgent* ag = nav->crowd->getAgent(agents[i]);
+      const unsigned char state = ag->targetState;
+      const bool pending = state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                           state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+      if (pending || (state == DT_CROWDAGENT_TARGET_VALID && nav->Remaining(agents[i]) > 0.5f)) continue;
+      const float h = YARD * 0.5f - 2.0f;
+      const float x = random.Range(-h, h);
+      nav->Send(agents[i], x, random.Range(-h, h));
+    }
+    nav->crowd->update(FRAME, nullptr);
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+      const float* p = nav->crowd->getAgent(agents[i])->npos;
+      btTransform t = walkers[i]->getWorldTransform();
+      t.setOrigin(btVector3(p[0], p[1] + 0.9f, p[2]));
+      walkers[i]->setWorldTransform(t);
+    }
+  }
   void Frame() {
+    if (nav) Walk();
     accumulator += FRAME;
     while (accumulator + 1e-6 >= 0.02) {
       accumulator -= 0.02;
-      for (std::size_t i = 0; i < walkers.size(); ++i) {
+      for (std::size_t i = 0; nav == nullptr && i < walkers.size(); ++i) {
         btTransform t = walkers[i]->getWorldTransform();
         btVector3 to = targets[i] - t.getOrigin();
         if (to.length() < 0.5f) {
@@ -231,7 +445,18 @@ void BM_RawBulletYardFrame(benchmark::State& state) {
   for (auto _ : state) yard.Frame();
   state.counters["crates_asleep"] = yard.Asleep();
 }
-BENCHMARK(BM_RawBulletYardFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RawBulletYardFrame)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
+
+void BM_RawBulletDetourYardFrame(benchmark::State& state) {
+  RawYard yard(CRATES, AGENTS, false, true);
+  for (int i = 0; i < 600; ++i) yard.Frame();
+  for (auto _ : state) yard.Frame();
+  state.counters["crates_asleep"] = yard.Asleep();
+  int walking = 0;
+  for (int a : yard.agents) walking += a >= 0 && yard.nav->crowd->getAgent(a)->active ? 1 : 0;
+  state.counters["agents"] = walking;
+}
+BENCHMARK(BM_RawBulletDetourYardFrame)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 
 // A pile of crates five high and nothing else: ten seconds in, how many sleep.
 void BM_SettledPile(benchmark::State& state) {

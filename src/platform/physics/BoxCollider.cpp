@@ -18,7 +18,7 @@ ColliderShape BoxCollider::shape() const {
 
 void BoxCollider::SetSize(const Vec3& s) {
   size = s;
-  ShapeChanged();
+  SettingsChanged();
 }
 
 }  // namespace cb

@@ -34,9 +34,13 @@ struct ColliderProxy {
   std::unique_ptr<btCollisionObject> own;  // its own object unless it is a body's shape
   btCollisionObject* co = nullptr;          // what stands for it in Bullet: `own` or the body
   BodyProxy* body = nullptr;                // the Rigidbody of its object, if any
+  ColliderProxy* nextOnObject = nullptr;    // its object's next collider taking part
   bool primary = false;                     // it is that body's shape
   bool trigger = false;
   bool inWorld = false;
+  bool fresh = false;          // joined since the last step: its fields are read again there
+  std::int32_t mover = -1;     // its place among the colliders code moved lately, whose boxes are kept fresh
+  std::uint64_t movedAt = 0;   // the step code last moved it at
   int layer = 0;
   // Settings the Bullet objects were built from; a difference at a step rebuilds them.
   ColliderShape built;
@@ -51,6 +55,7 @@ struct ColliderProxy {
 
 struct BodyProxy {
   Rigidbody* body = nullptr;
+  std::uint32_t serial = 0;  // joining order among bodies
   GameObject* object = nullptr;
   std::unique_ptr<btRigidBody> rb;
   std::unique_ptr<btCollisionShape> placeholder;  // shape while it has no solid collider
@@ -64,6 +69,12 @@ struct BodyProxy {
   const Transform* lastParent = nullptr;
 
   bool dynamic() const;
+};
+
+// An object's colliders taking part (linked through nextOnObject) and its body.
+struct ObjectParts {
+  ColliderProxy* colliders = nullptr;
+  BodyProxy* body = nullptr;
 };
 
 }  // namespace cb

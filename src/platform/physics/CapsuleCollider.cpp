@@ -24,12 +24,12 @@ ColliderShape CapsuleCollider::shape() const {
 
 void CapsuleCollider::SetRadius(float r) {
   radius = r;
-  ShapeChanged();
+  SettingsChanged();
 }
 
 void CapsuleCollider::SetHeight(float h) {
   height = h;
-  ShapeChanged();
+  SettingsChanged();
 }
 
 }  // namespace cb

@@ -24,7 +24,7 @@ void Collider::OnDisable() {
   if (auto* physics = world().FindSystem<PhysicsWorld>()) physics->Remove(*this);
 }
 
-void Collider::ShapeChanged() {
+void Collider::SettingsChanged() {
   if (proxy_) world().GetSystem<PhysicsWorld>().Rebuild(*this);
 }
 

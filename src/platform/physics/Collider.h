@@ -43,12 +43,14 @@ class Collider : public Component {
   // The Rigidbody this collider moves with (one on its own object), or null for a static collider.
   Rigidbody* attachedRigidbody() const;
 
+  // Physics reads the fields above (and a shape's own) when the collider joins, again at the step
+  // after (so code that sets up a collider it just added needs nothing more) and whenever its object
+  // moves. A field written later, on a collider that stands still, takes effect through the shape's
+  // setters or this call, which rebuilds the collider now.
+  void SettingsChanged();
+
   void OnEnable() override;
   void OnDisable() override;
-
- protected:
-  // A volume field changed at run time: rebuild the physics shape.
-  void ShapeChanged();
 
  private:
   friend class PhysicsWorld;

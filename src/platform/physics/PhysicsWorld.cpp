@@ -170,20 +170,69 @@ struct ReservedSolver : btSequentialImpulseConstraintSolver {
   }
 };
 
+// Bullet refreshes the box of every object each step, or of every awake one: either way a walk over
+// all of them, most of which are walls and floors that never move. Here a step refreshes the boxes
+// of bodies (asleep too: a box left alone moves into the broadphase's tree of still things, and
+// back when it stirs, allocating each time) and of colliders code moved within the last second, so
+// what stops and goes (a walker waiting its turn) stays where it is; a collider that has stood still
+// for longer settles into the tree of still things, where it costs the step nothing.
+struct StepWorld : btDiscreteDynamicsWorld {
+  static constexpr std::uint64_t SETTLE_STEPS = 60;
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  std::vector<ColliderProxy*> movers;  // colliders with objects of their own moved by code lately
+  std::uint64_t step = 0;
+
+  void AddMover(ColliderProxy& p) {
+    p.movedAt = step;
+    if (p.mover >= 0) return;
+    p.mover = static_cast<std::int32_t>(movers.size());
+    movers.push_back(&p);
+  }
+  void RemoveMover(ColliderProxy& p) {
+    if (p.mover < 0) return;
+    ColliderProxy* last = movers.back();
+    movers[static_cast<std::size_t>(p.mover)] = last;
+    last->mover = p.mover;
+    movers.pop_back();
+    p.mover = -1;
+  }
+  void updateAabbs() override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) updateSingleAabb(m_nonStaticRigidBodies[i]);
+    for (std::size_t i = 0; i < movers.size();) {
+      ColliderProxy& p = *movers[i];
+      if (step - p.movedAt > SETTLE_STEPS) {
+        RemoveMover(p);  // the last one takes its place
+        continue;
+      }
+      if (p.inWorld && !p.primary && p.co) updateSingleAabb(p.co);
+      ++i;
+    }
+    ++step;
+  }
+};
+
 struct PhysicsWorld::Impl {
   explicit Impl(int poolSize) : config(PoolSizes(poolSize)), solver(poolSize) {}
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   ReservedSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  StepWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
+  TransformMoveLog moves;                 // objects of colliders and bodies that moved since the last step
+  std::vector<ColliderProxy*> fresh;      // joined since the last step
+  std::vector<ColliderProxy*> movedColliders;  // a step's colliders and bodies whose objects moved
+  std::vector<BodyProxy*> movedBodies;
+  std::uint64_t layerVersion = 0;         // the world's layer version the filters were last checked at
   std::vector<BodyProxy*> bodies;  // in joining order
-  std::unordered_map<const GameObject*, BodyProxy*> bodyOf;  // each object's body, found without a search
+  // Each object's colliders and body, found without a search: what moved is looked up here rather
+  // than among its components.
+  std::unordered_map<const GameObject*, ObjectParts> partsOf;
   std::vector<Pair> pairs;         // touching after the last step, sorted
   std::vector<Pair> scratch;
   std::vector<StepEvent> events;       // collected in the step, delivered after it
   std::uint32_t nextSerial = 1;
+  std::uint32_t nextBodySerial = 1;
   // Overlap query: a sphere object and the broadphase walk's stack, both kept between queries.
   btSphereShape querySphere{1.0f};
   btCollisionObject queryObject;
@@ -193,7 +242,7 @@ struct PhysicsWorld::Impl {
   // the time. Emptied when they leave; at most SPARE_PROXIES kept.
   std::vector<std::unique_ptr<ColliderProxy>> spareProxies;
   std::vector<std::unique_ptr<BodyProxy>> spareBodies;  // the same for bodies, and their map entries
-  std::vector<decltype(bodyOf)::node_type> spareBodyEntries;
+  std::vector<decltype(partsOf)::node_type> sparePartsEntries;  // the same for the objects' parts
 };
 
 PhysicsWorld::PhysicsWorld(World& world)
@@ -203,11 +252,6 @@ PhysicsWorld::PhysicsWorld(World& world)
   for (auto& m : layerMasks_) m = 0xFFFFFFFFu;
   Impl& im = *impl_;
   im.world.setGravity(ToBt(gravity_));
-  // Every object's box is refreshed each step, sleeping ones too. Otherwise the broadphase moves
-  // objects that stood still into its static tree and back when they stir, allocating tree nodes
-  // each time; the refresh is cheaper than that churn (measured: leaving static colliders and
-  // refreshing only bodies was no faster on World 1's copies and slower in the yard).
-  im.world.setForceUpdateAllAabbs(true);
   im.world.getPairCache()->setOverlapFilterCallback(&im.filter);
   im.pairs.reserve(PAIR_RESERVE);
   im.scratch.reserve(PAIR_RESERVE);
@@ -217,6 +261,10 @@ PhysicsWorld::PhysicsWorld(World& world)
   im.candidates.reserve(1024);
   colliders_.reserve(1024);
   im.bodies.reserve(1024);
+  im.fresh.reserve(1024);
+  im.movedColliders.reserve(1024);
+  im.movedBodies.reserve(1024);
+  im.world.movers.reserve(1024);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -225,6 +273,7 @@ PhysicsWorld::~PhysicsWorld() {
   while (!colliders_.empty()) {
     ColliderProxy* p = colliders_.back();
     if (p->inWorld) impl_->world.removeCollisionObject(p->co);
+    p->object->transform().Unwatch(impl_->moves);
     p->collider->proxy_ = nullptr;
     colliders_.pop_back();
     delete p;
@@ -256,8 +305,21 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   for (ColliderProxy* p : colliders_) {
     if (!p->inWorld || !p->co->getBroadphaseHandle()) continue;
     p->co->getBroadphaseHandle()->m_collisionFilterMask = static_cast<int>(layerMasks_[p->layer]);
-    impl_->world.getPairCache()->cleanProxyFromPairs(p->co->getBroadphaseHandle(), &impl_->dispatcher);
   }
+  DropFilteredPairs();
+}
+
+// Bullet asks the filter only when a pair first meets; a pair the layers no longer allow is dropped
+// here, or the two would go on touching until they part.
+void PhysicsWorld::DropFilteredPairs() {
+  struct Drop : btOverlapCallback {
+    const btOverlapFilterCallback* filter = nullptr;
+    bool processOverlap(btBroadphasePair& pair) override {
+      return !filter->needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
+    }
+  } drop;
+  drop.filter = &impl_->filter;
+  impl_->world.getPairCache()->processAllOverlappingPairs(&drop, &impl_->dispatcher);
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
@@ -287,6 +349,12 @@ void PhysicsWorld::Add(Collider& c) {
   p->serial = impl_->nextSerial++;
   c.proxy_ = p;
   colliders_.push_back(p);
+  p->fresh = true;
+  impl_->fresh.push_back(p);
+  ObjectParts& parts = PartsOf(c.gameObject());
+  p->nextOnObject = parts.colliders;
+  parts.colliders = p;
+  c.gameObject().transform().Watch(impl_->moves);
   // A collider that will not be its body's shape (there is no body, it is a trigger, or a solid one
   // earlier in component order is already the shape) joins on its own. Rebuilding the whole object for
   // each would make N colliders on one object cost N^3 as they wake.
@@ -318,6 +386,10 @@ void PhysicsWorld::Remove(Collider& c) {
   if (p->inWorld && !p->primary) im.world.removeCollisionObject(p->co);
   p->inWorld = false;
   std::erase(colliders_, p);
+  if (p->fresh) std::erase(im.fresh, p);
+  im.world.RemoveMover(*p);
+  ForgetPart(p->object, p, nullptr);
+  p->object->transform().Unwatch(im.moves);
   c.proxy_ = nullptr;
   GameObject& g = *p->object;
   BodyProxy* body = p->primary ? p->body : nullptr;  // only the body's own shape leaves a gap to fill
@@ -355,17 +427,11 @@ void PhysicsWorld::Add(Rigidbody& b) {
   }
   p->body = &b;
   p->object = &b.gameObject();
+  p->serial = im.nextBodySerial++;
   b.proxy_ = p;
   im.bodies.push_back(p);
-  if (im.spareBodyEntries.empty()) {
-    im.bodyOf[p->object] = p;
-  } else {
-    auto entry = std::move(im.spareBodyEntries.back());
-    im.spareBodyEntries.pop_back();
-    entry.key() = p->object;
-    entry.mapped() = p;
-    im.bodyOf.insert(std::move(entry));
-  }
+  PartsOf(*p->object).body = p;
+  b.transform().Watch(im.moves);
   RebuildObject(b.gameObject());
 }
 
@@ -394,8 +460,8 @@ void PhysicsWorld::Remove(Rigidbody& b) {
     }
   }
   std::erase(im.bodies, p);
-  auto entry = im.bodyOf.extract(p->object);
-  if (entry && im.spareBodyEntries.size() < SPARE_PROXIES) im.spareBodyEntries.push_back(std::move(entry));
+  ForgetPart(p->object, nullptr, p);
+  p->object->transform().Unwatch(im.moves);
   b.proxy_ = nullptr;
   GameObject& g = *p->object;
   *p = BodyProxy{};
@@ -550,8 +616,36 @@ void PhysicsWorld::RebuildObject(GameObject& g) {
 
 // The object's body in the physics world: its Rigidbody that joined (an object has at most one).
 BodyProxy* PhysicsWorld::BodyOf(const GameObject& g) const {
-  auto it = impl_->bodyOf.find(&g);
-  return it == impl_->bodyOf.end() ? nullptr : it->second;
+  auto it = impl_->partsOf.find(&g);
+  return it == impl_->partsOf.end() ? nullptr : it->second.body;
+}
+
+// Takes a collider or a body that leaves out of its object's parts.
+void PhysicsWorld::ForgetPart(const GameObject* g, ColliderProxy* collider, BodyProxy* body) {
+  auto it = impl_->partsOf.find(g);
+  if (it == impl_->partsOf.end()) return;
+  ObjectParts& parts = it->second;
+  if (body && parts.body == body) parts.body = nullptr;
+  for (ColliderProxy** link = &parts.colliders; collider && *link; link = &(*link)->nextOnObject)
+    if (*link == collider) {
+      *link = collider->nextOnObject;
+      break;
+    }
+  if (parts.colliders || parts.body) return;
+  auto entry = impl_->partsOf.extract(it);
+  if (impl_->sparePartsEntries.size() < SPARE_PROXIES) impl_->sparePartsEntries.push_back(std::move(entry));
+}
+
+// An object's entry of parts, made (from a spare one when there is one) if it has none yet.
+ObjectParts& PhysicsWorld::PartsOf(const GameObject& g) {
+  Impl& im = *impl_;
+  if (auto it = im.partsOf.find(&g); it != im.partsOf.end()) return it->second;
+  if (im.sparePartsEntries.empty()) return im.partsOf[&g];
+  auto entry = std::move(im.sparePartsEntries.back());
+  im.sparePartsEntries.pop_back();
+  entry.key() = &g;
+  entry.mapped() = ObjectParts{};
+  return im.partsOf.insert(std::move(entry)).position->second;
 }
 
 // A collider's Bullet shape from its component's current settings.
@@ -602,8 +696,11 @@ void PhysicsWorld::AddOwnObject(ColliderProxy& p, const Vec3& position, const Qu
 // The step
 
 void PhysicsWorld::FixedStep(float fixedDelta) {
-  // 1. Colliders and bodies moved by code go where their transforms say.
+  // 1. Colliders and bodies moved by code go where their transforms say; contacts will report the
+  //    speed each body has now.
   SyncBeforeStep();
+  for (BodyProxy* b : impl_->bodies)
+    if (b->inWorld) b->velocityBeforeStep = FromBt(b->rb->getLinearVelocity());
   // 2. Simulate one step.
   impl_->world.stepSimulation(fixedDelta, 0, fixedDelta);
   // 3. Dynamic bodies write their poses back.
@@ -625,48 +722,94 @@ void PhysicsWorld::SyncTransforms() { SyncBeforeStep(); }
 
 void PhysicsWorld::SyncBeforeStep() {
   Impl& im = *impl_;
-  for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    ColliderProxy* p = colliders_[i];
-    GameObject& g = *p->object;
-    // Fields written directly (size, radius, isTrigger, friction...) or a new scale: rebuild.
-    const Collider& c = *p->collider;
-    if (c.isTrigger != p->builtTrigger || c.friction != p->builtFriction || c.bounciness != p->builtBounciness ||
-        !SameShape(c.shape(), p->built) || g.transform().lossyScale() != p->scale)
-      RebuildObject(g);
-    if (g.layer() != p->layer && p->co && p->co->getBroadphaseHandle()) {
-      p->layer = g.layer();
-      btBroadphaseProxy* h = p->co->getBroadphaseHandle();
-      h->m_collisionFilterGroup = static_cast<int>(1u << p->layer);
-      h->m_collisionFilterMask = static_cast<int>(layerMasks_[p->layer]);
-      im.world.getPairCache()->cleanProxyFromPairs(h, &im.dispatcher);
-    }
-    if (!p->inWorld) continue;
-    if (p->primary && p->body->dynamic()) continue;  // dynamic bodies: below
-    const Pose pose = WorldPose(g);
-    if (pose.position == p->lastPosition && pose.rotation == p->lastRotation) continue;
-    p->lastPosition = pose.position;
-    p->lastRotation = pose.rotation;
-    p->co->setWorldTransform(ColliderTransform(pose, p->offset));
-    im.world.updateSingleAabb(p->co);
+  // 1. An object changed layer somewhere (scenes set layers as they build): every filter is checked.
+  if (world().layerVersion() != im.layerVersion) {
+    im.layerVersion = world().layerVersion();
+    bool changed = false;
+    for (std::size_t i = 0; i < colliders_.size(); ++i) changed = SyncLayer(*colliders_[i]) || changed;
+    if (changed) DropFilteredPairs();
   }
-  for (BodyProxy* b : im.bodies) {
-    if (!b->inWorld) continue;
-    b->velocityBeforeStep = FromBt(b->rb->getLinearVelocity());
-    if (!b->dynamic()) continue;
-    const Transform& t = b->object->transform();
-    if (t.localPosition() == b->lastLocalPosition && t.localRotation() == b->lastLocalRotation && t.parent() == b->lastParent)
-      continue;
-    // Code moved the object: the body jumps there and keeps its velocity.
-    const Vec3 offset = b->primary ? b->primary->offset : Vec3(0.0f);
-    const btTransform bt = ColliderTransform(WorldPose(*b->object), offset);
-    b->rb->setWorldTransform(bt);
-    b->rb->setInterpolationWorldTransform(bt);
-    b->rb->activate(true);
-    im.world.updateSingleAabb(b->rb.get());
-    b->lastLocalPosition = t.localPosition();
-    b->lastLocalRotation = t.localRotation();
-    b->lastParent = t.parent();
+  // 2. Colliders that joined since the last step: fields their maker wrote after adding them.
+  for (std::size_t i = 0; i < im.fresh.size(); ++i) {
+    im.fresh[i]->fresh = false;
+    SyncFields(*im.fresh[i]);
   }
+  im.fresh.clear();
+  // 3. Objects that moved (their own move, a parent's, a new parent): colliders and bodies follow.
+  // A rebuild moves no transform, so the list holds still while it is walked.
+  // Taken in joining order, colliders then bodies, as a walk over all of them would: Bullet meets new
+  // pairs in the order boxes move, and the same order keeps a run the same.
+  const std::vector<Transform*>& moved = im.moves.moved();
+  im.movedColliders.clear();
+  im.movedBodies.clear();
+  for (std::size_t i = 0; i < moved.size(); ++i) {
+    auto it = im.partsOf.find(&moved[i]->gameObject());
+    if (it == im.partsOf.end()) continue;
+    for (ColliderProxy* p = it->second.colliders; p; p = p->nextOnObject) im.movedColliders.push_back(p);
+    if (it->second.body) im.movedBodies.push_back(it->second.body);
+  }
+  im.moves.Drain();
+  std::sort(im.movedColliders.begin(), im.movedColliders.end(),
+            [](const ColliderProxy* a, const ColliderProxy* b) { return a->serial < b->serial; });
+  std::sort(im.movedBodies.begin(), im.movedBodies.end(),
+            [](const BodyProxy* a, const BodyProxy* b) { return a->serial < b->serial; });
+  // A rebuild keeps the object's proxies (it only makes their Bullet objects again).
+  for (ColliderProxy* p : im.movedColliders) {
+    SyncFields(*p);
+    SyncPose(*p);
+  }
+  for (BodyProxy* b : im.movedBodies) SyncBody(*b);
+}
+
+// Fields written directly (size, radius, isTrigger, friction...) or a new scale: rebuild.
+void PhysicsWorld::SyncFields(ColliderProxy& p) {
+  GameObject& g = *p.object;
+  const Collider& c = *p.collider;
+  if (c.isTrigger != p.builtTrigger || c.friction != p.builtFriction || c.bounciness != p.builtBounciness ||
+      !SameShape(c.shape(), p.built) || g.transform().lossyScale() != p.scale)
+    RebuildObject(g);
+}
+
+// A new layer gives the collider's broadphase entry new filter bits; true when it changed.
+bool PhysicsWorld::SyncLayer(ColliderProxy& p) {
+  const int layer = p.object->layer();
+  if (layer == p.layer || !p.co || !p.co->getBroadphaseHandle()) return false;
+  p.layer = layer;
+  btBroadphaseProxy* h = p.co->getBroadphaseHandle();
+  h->m_collisionFilterGroup = static_cast<int>(1u << p.layer);
+  h->m_collisionFilterMask = static_cast<int>(layerMasks_[p.layer]);
+  return true;
+}
+
+// A static or kinematic collider goes where its object now stands; dynamic bodies: SyncBody.
+void PhysicsWorld::SyncPose(ColliderProxy& p) {
+  if (!p.inWorld) return;
+  if (p.primary && p.body->dynamic()) return;
+  const Pose pose = WorldPose(*p.object);
+  if (pose.position == p.lastPosition && pose.rotation == p.lastRotation) return;
+  Impl& im = *impl_;
+  p.lastPosition = pose.position;
+  p.lastRotation = pose.rotation;
+  p.co->setWorldTransform(ColliderTransform(pose, p.offset));
+  im.world.updateSingleAabb(p.co);
+  if (!p.primary) im.world.AddMover(p);
+}
+
+// A dynamic body whose object code moved jumps there and keeps its velocity.
+void PhysicsWorld::SyncBody(BodyProxy& b) {
+  if (!b.inWorld || !b.dynamic()) return;
+  const Transform& t = b.object->transform();
+  if (t.localPosition() == b.lastLocalPosition && t.localRotation() == b.lastLocalRotation && t.parent() == b.lastParent)
+    return;
+  const Vec3 offset = b.primary ? b.primary->offset : Vec3(0.0f);
+  const btTransform bt = ColliderTransform(WorldPose(*b.object), offset);
+  b.rb->setWorldTransform(bt);
+  b.rb->setInterpolationWorldTransform(bt);
+  b.rb->activate(true);
+  impl_->world.updateSingleAabb(b.rb.get());
+  b.lastLocalPosition = t.localPosition();
+  b.lastLocalRotation = t.localRotation();
+  b.lastParent = t.parent();
 }
 
 void PhysicsWorld::WriteBackAfterStep() {

@@ -1,5 +1,6 @@
 // PhysicsWorld: the engine's physics on Bullet. Each fixed step it moves static and kinematic
-// colliders to their transforms, simulates, writes dynamic bodies back into their transforms, and then
+// colliders that moved to their transforms (followed through the transforms' move log, so colliders
+// standing still cost the step nothing), simulates, writes dynamic bodies back into their transforms, and then
 // delivers trigger enter/exit and contact callbacks to the running components of both objects.
 // Reach it with world.GetSystem<PhysicsWorld>().
 //
@@ -21,6 +22,7 @@ class Collider;
 class Rigidbody;
 struct ColliderProxy;
 struct BodyProxy;
+struct ObjectParts;
 
 struct RaycastHit {
   Collider* collider = nullptr;
@@ -76,7 +78,14 @@ class PhysicsWorld : public System {
   void BuildShape(ColliderProxy& p, const Vec3& scale);
   void AddOwnObject(ColliderProxy& p, const Vec3& position, const Quat& rotation, bool onBody);
   BodyProxy* BodyOf(const GameObject& object) const;
+  void ForgetPart(const GameObject* object, ColliderProxy* collider, BodyProxy* body);
+  ObjectParts& PartsOf(const GameObject& object);
   void SyncBeforeStep();
+  void SyncFields(ColliderProxy& p);
+  bool SyncLayer(ColliderProxy& p);
+  void DropFilteredPairs();
+  void SyncPose(ColliderProxy& p);
+  void SyncBody(BodyProxy& b);
   void WriteBackAfterStep();
   void CollectPairs();
   void Deliver();

@@ -20,7 +20,7 @@ ColliderShape SphereCollider::shape() const {
 
 void SphereCollider::SetRadius(float r) {
   radius = r;
-  ShapeChanged();
+  SettingsChanged();
 }
 
 }  // namespace cb

@@ -12,7 +12,11 @@ GameObject::~GameObject() = default;
 
 void GameObject::SetLayer(int layer) {
   CB_ASSERT(layer >= 0 && layer < 32, "layer out of range 0..31");
+  if (layer == layer_) return;
   layer_ = layer;
+  // Only a live object's colliders can be in the physics world; one being built or asleep joins
+  // with whatever layer it has by then.
+  if (!constructing_ && activeInHierarchy_) ++world_->layerVersion_;
 }
 
 bool GameObject::isTemplate() const { return !scene_->simulated(); }

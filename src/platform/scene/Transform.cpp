@@ -28,43 +28,60 @@ void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& r) {
 }
 
 void Transform::MarkMoved() {
-  // A marked transform has everything below it marked already (and reported, when watched: a read
-  // clears the mark, so a move after the report marks it again).
+  // A marked transform has everything below it marked already (and reported to each log watching
+  // it: a read clears the mark, so a move after the report marks it again).
   if (dirty_) return;
   dirty_ = true;
-  if (watcher_ && !moveReported_) watcher_->Add(*this);
+  for (Watcher& w : watchers_)
+    if (w.log && !w.reported) {
+      w.reported = true;
+      w.log->Add(*this, w.index);
+    }
   for (Transform* c : children_) c->MarkMoved();
 }
 
+Transform::Watcher* Transform::WatcherOf(const TransformMoveLog* log) {
+  for (Watcher& w : watchers_)
+    if (w.log == log) return &w;
+  return nullptr;
+}
+
 void TransformMoveLog::Drain() {
-  for (Transform* t : moved_) t->moveReported_ = false;
+  for (Transform* t : moved_) {
+    t->WatcherOf(this)->reported = false;
+    t->Cached();
+  }
   moved_.clear();
 }
 
-void TransformMoveLog::Add(Transform& t) {
-  t.moveReported_ = true;
-  t.moveIndex_ = static_cast<std::uint32_t>(moved_.size());
+void TransformMoveLog::Add(Transform& t, std::uint32_t& index) {
+  index = static_cast<std::uint32_t>(moved_.size());
   moved_.push_back(&t);
 }
 
-void Transform::Watch(TransformMoveLog& log) {
-  ++watchers_;
-  watcher_ = &log;
-  // Whatever moved before the watch began is reported as a move too.
-  if (!moveReported_) log.Add(*this);
+void TransformMoveLog::Take(std::uint32_t index) {
+  Transform* last = moved_.back();
+  moved_[index] = last;
+  last->WatcherOf(this)->index = index;
+  moved_.pop_back();
 }
 
-void Transform::Unwatch() {
-  if (watchers_ == 0 || --watchers_ > 0) return;
-  if (moveReported_) {  // the list's order does not matter: the last one takes this place
-    auto& list = watcher_->moved_;
-    Transform* last = list.back();
-    list[moveIndex_] = last;
-    last->moveIndex_ = moveIndex_;
-    list.pop_back();
-    moveReported_ = false;
-  }
-  watcher_ = nullptr;
+void Transform::Watch(TransformMoveLog& log) {
+  Watcher* w = WatcherOf(&log);
+  if (!w) w = WatcherOf(nullptr);
+  CB_ASSERT(w, "a transform is watched by at most MAX_MOVE_LOGS logs");
+  if (w->count++ > 0) return;
+  w->log = &log;
+  // Whatever moved before the watch began is reported as a move too.
+  w->reported = true;
+  log.Add(*this, w->index);
+}
+
+void Transform::Unwatch(TransformMoveLog& log) {
+  Watcher* w = WatcherOf(&log);
+  if (!w || --w->count > 0) return;
+  if (w->reported) log.Take(w->index);
+  *w = Watcher{};
 }
 
 void Transform::Refresh() const {

@@ -16,16 +16,23 @@ class GameObject;
 class Transform;
 
 // Where watched transforms note that they moved, each once until the list is drained: an index of
-// things by position (the renderers' grid) follows what moved without visiting what did not.
+// things by position (the renderers' grid, the physics world) follows what moved without visiting
+// what did not. Each listener keeps a log of its own; a transform reports to every log watching it.
 class TransformMoveLog {
  public:
+  TransformMoveLog() = default;
+  TransformMoveLog(const TransformMoveLog&) = delete;
+  TransformMoveLog& operator=(const TransformMoveLog&) = delete;
+
   const std::vector<Transform*>& moved() const { return moved_; }  // in no set order
-  // Empties the list; each transform in it reports its next move again.
+  // Empties the list; each transform in it reports its next move again. Its world pose is worked
+  // out here if its listener did not read it, since a move is reported only by a clean transform.
   void Drain();
 
  private:
   friend class Transform;
-  void Add(Transform& t);
+  void Add(Transform& t, std::uint32_t& index);
+  void Take(std::uint32_t index);  // out of the list, the last one taking its place
   std::vector<Transform*> moved_;
 };
 
@@ -90,10 +97,16 @@ class Transform {
   // A descendant by a path of names separated by '/', as "Hand/Hammer". Null when absent.
   Transform* Find(std::string_view path) const;
 
-  // Reports this transform's moves (its own or a parent's) to `log`, once per drain. Counted: as many
-  // Unwatch calls as Watch calls end it. One log per transform at a time.
+  // Reports this transform's moves (its own or a parent's) to `log`, once per drain. Counted per log:
+  // as many Unwatch calls as Watch calls end it. Up to MAX_MOVE_LOGS logs watch one transform.
+  static constexpr int MAX_MOVE_LOGS = 2;
   void Watch(TransformMoveLog& log);
-  void Unwatch();
+  void Unwatch(TransformMoveLog& log);
+  bool watched() const {
+    for (const Watcher& w : watchers_)
+      if (w.log) return true;
+    return false;
+  }
 
  private:
   friend class TransformMoveLog;
@@ -114,6 +127,15 @@ class Transform {
   void Refresh() const;
   void MarkMoved();  // this and everything below must work their world pose out again
 
+  // One log watching this transform: how many watches it holds, and where it lists this transform.
+  struct Watcher {
+    TransformMoveLog* log = nullptr;
+    std::uint32_t index = 0;  // in log->moved_ while reported
+    std::uint16_t count = 0;
+    bool reported = false;    // listed since the log's last drain
+  };
+  Watcher* WatcherOf(const TransformMoveLog* log);  // null: a free slot
+
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -122,10 +144,7 @@ class Transform {
   Vec3 localScale_{1.0f};
   mutable CachedPose world_;
   mutable bool dirty_ = true;
-  bool moveReported_ = false;  // listed in watcher_ since its last drain, at moveIndex_
-  std::uint16_t watchers_ = 0;
-  std::uint32_t moveIndex_ = 0;
-  TransformMoveLog* watcher_ = nullptr;
+  Watcher watchers_[MAX_MOVE_LOGS];
 };
 
 }  // namespace cb

@@ -73,6 +73,8 @@ class World {
   // Goes up whenever an object changes parent or gains or loses a component, so what is worked out
   // from the shape of the hierarchy can be kept until it changes.
   std::uint64_t structureVersion() const { return structureVersion_; }
+  // Goes up whenever a live object (active, not being built) moves to another layer.
+  std::uint64_t layerVersion() const { return layerVersion_; }
   // Destroys every object of the scene at the end of the frame, then forgets the scene.
   void UnloadScene(Scene& scene);
   // Holds template copies read from prefab files: never simulated, only copied.
@@ -272,6 +274,7 @@ class World {
   int constructionDepth_ = 0;
   int wakingBatch_ = 0;  // batches whose objects are waking (a wake may end a batch of its own)
   std::uint64_t structureVersion_ = 1;
+  std::uint64_t layerVersion_ = 1;
   bool componentsDirty_ = false;
   bool inFrame_ = false;
   bool tearingDown_ = false;

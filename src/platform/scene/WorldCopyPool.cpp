@@ -71,7 +71,7 @@ World::CopyPool* World::PoolWithRoom(const GameObject& g) {
   // A transform still watched would report its moves to a log that believes it gone.
   struct Watched {
     static bool Any(const GameObject& o) {
-      if (o.transform_.watchers_ > 0) return true;
+      if (o.transform_.watched()) return true;
       for (const Transform* t : o.transform_.children_)
         if (Any(t->gameObject())) return true;
       return false;

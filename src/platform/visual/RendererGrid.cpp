@@ -51,7 +51,7 @@ void RendererGrid::Remove(MeshRenderer& r) {
     unfiled_.pop_back();
   } else {
     Unfile(slot);
-    r.transform().Unwatch();
+    r.transform().Unwatch(moves_);
   }
   e = Entry{};
   r.gridSlot_ = ~0u;

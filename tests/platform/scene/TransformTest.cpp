@@ -1,5 +1,8 @@
-// Parents and children: re-parenting with or without keeping the world pose, child order.
+// Parents and children: re-parenting with or without keeping the world pose, kept world poses, the
+// move logs that follow them, child order.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "platform/scene/World.h"
 
@@ -77,6 +80,57 @@ TEST(Transform, KeptWorldPosesFollowEveryChangeAbove) {
   c.SetParent(nullptr, true);
   d.SetLocalPosition({0, 0, 0});
   ExpectNear(c.position(), {-10, 0, 1}, "a root again");
+}
+
+// The renderers' grid and the physics world each keep a log of what moved; one draining its log must
+// not make the other miss a move, and a transform is listed at most once in each.
+TEST(Transform, EachMoveLogHearsEveryMoveOnceUntilItIsDrained) {
+  World world;
+  Transform& parent = world.CreateObject("parent").transform();
+  Transform& child = world.CreateObject("child", &parent).transform();
+  TransformMoveLog grid, physics;
+  auto listed = [](const TransformMoveLog& log, const Transform& t) {
+    return static_cast<int>(std::count(log.moved().begin(), log.moved().end(), &t));
+  };
+  child.Watch(grid);
+  child.Watch(physics);
+  parent.Watch(physics);
+  EXPECT_EQ(listed(grid, child), 1) << "a new watch reports the transform";
+  EXPECT_EQ(listed(physics, parent) + listed(physics, child), 2);
+  grid.Drain();
+  physics.Drain();
+
+  parent.SetLocalPosition({1, 0, 0});
+  parent.SetLocalPosition({2, 0, 0});
+  EXPECT_EQ(listed(grid, child), 1) << "a parent's move, twice, is one report";
+  EXPECT_EQ(listed(physics, child), 1);
+  EXPECT_EQ(listed(physics, parent), 1);
+  grid.Drain();  // the grid reads what it drains; physics has not drained yet
+  child.SetLocalPosition({0, 1, 0});
+  EXPECT_EQ(listed(grid, child), 1) << "moved again after the grid's drain";
+  EXPECT_EQ(listed(physics, child), 1) << "still listed once for physics";
+  physics.Drain();
+  grid.Drain();
+  parent.SetLocalRotation(math::Euler(0, 90, 0));
+  EXPECT_EQ(listed(grid, child), 1) << "a drain that did not read still hears the next move";
+  EXPECT_EQ(listed(physics, child), 1);
+
+  child.Watch(physics);  // a second watch from the same log (a body and a collider on one object)
+  child.Unwatch(physics);
+  EXPECT_EQ(listed(physics, child), 1) << "one of two watches ended: still watched";
+  child.Unwatch(physics);
+  EXPECT_EQ(listed(physics, child), 0) << "the last watch ended: taken off the list";
+  EXPECT_EQ(listed(physics, parent), 1);
+  EXPECT_EQ(listed(grid, child), 1) << "the other log keeps it";
+  physics.Drain();
+  grid.Drain();
+  parent.SetLocalPosition({0, 0, 0});
+  EXPECT_EQ(listed(physics, child), 0);
+  EXPECT_EQ(listed(grid, child), 1);
+  child.Unwatch(grid);
+  parent.Unwatch(physics);
+  EXPECT_TRUE(grid.moved().empty());
+  EXPECT_TRUE(physics.moved().empty());
 }
 
 TEST(Transform, ChildOrderAndSiblingIndex) {
