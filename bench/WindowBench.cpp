@@ -3,14 +3,17 @@
 // world is drawn as the game draws it and, beside it, as it was drawn before culling (every renderer
 // listed, both sides of every face, edges always multisampled), so each figure has its baseline from
 // the same run; 1080 x 1920 is also drawn at render scale 0.5. A frame is the world's step, the draw list, the GL submission
-// and the buffer swap.
+// and the buffer swap; the frame is also told in its two halves, the step and the window's share (draw
+// list, GL submission, swap), since a bigger world costs its step more whatever the window does.
 //
 //   xvfb-run -s "-screen 0 1080x1920x24" build/release/bench/bench_WindowBench [frames]
+//   bench_WindowBench FRAMES COPIES [WIDTH HEIGHT]   one world as the game draws it, for a profiler
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "ScaledWorld.h"
@@ -38,8 +41,16 @@ struct Config {
 
 struct Figures {
   double frameMs = 0.0;
+  double stepMs = 0.0, drawMs = 0.0;  // the frame's halves: the world's step, and the window's share
+  double listCpuMs = 0.0;             // of the window's share, the draw list's thread CPU time
   double drawCalls = 0.0, meshes = 0.0, culled = 0.0;
 };
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 bool Measure(const Config& c, int frames, Figures& out) {
   WorldConfig config;
@@ -71,14 +82,23 @@ bool Measure(const Config& c, int frames, Figures& out) {
   builder.cullOutsideView = c.culled;
   render::DrawList list;
   const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  using Clock = std::chrono::steady_clock;
   auto frame = [&] {
+    const auto start = Clock::now();
     world.Step(FRAME);
+    const auto stepped = Clock::now();
+    const double cpu0 = ThreadCpuMs();
     builder.Build(world, list, &font);
+    out.listCpuMs += ThreadCpuMs() - cpu0;
     renderer.Draw(list, font, w, h);
     window.Swap();
+    const auto end = Clock::now();
+    out.stepMs += std::chrono::duration<double, std::milli>(stepped - start).count();
+    out.drawMs += std::chrono::duration<double, std::milli>(end - stepped).count();
   };
   for (int i = 0; i < 30; ++i) frame();  // shaders compiled, buffers grown
-  const auto t0 = std::chrono::steady_clock::now();
+  out.stepMs = out.drawMs = out.listCpuMs = 0.0;
+  const auto t0 = Clock::now();
   for (int i = 0; i < frames; ++i) {
     frame();
     out.drawCalls += renderer.drawCalls();
@@ -87,6 +107,9 @@ bool Measure(const Config& c, int frames, Figures& out) {
   }
   const auto t1 = std::chrono::steady_clock::now();
   out.frameMs = std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
+  out.stepMs /= frames;
+  out.listCpuMs /= frames;
+  out.drawMs /= frames;
   out.drawCalls /= frames;
   out.meshes /= frames;
   out.culled /= frames;
@@ -106,10 +129,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   RegisterGameTypes();
-  std::printf("| world | window | render scale | frame ms (before) | fps (before) | draw calls (before) | "
-              "meshes drawn (before) | left out |\n");
-  std::printf("| --- | --- | --- | --- | --- | --- | --- | --- |\n");
-  double world1[2] = {0.0, 0.0};
+  if (argc > 2) {  // one world, drawn as the game draws it, for a profiler
+    const int copies = std::max(1, std::atoi(argv[2]));
+    const int wdt = argc > 4 ? std::atoi(argv[3]) : 540, hgt = argc > 4 ? std::atoi(argv[4]) : 960;
+    bench::Figures f;
+    if (!bench::Measure({copies, wdt, hgt, true, 1.0f}, frames, f)) return 1;
+    std::printf("%dx at %dx%d: frame %.2f ms (step %.2f, window %.2f; draw list %.3f ms CPU), %.0f meshes drawn, %.0f left out\n",
+                copies, wdt, hgt, f.frameMs, f.stepMs, f.drawMs, f.listCpuMs, f.meshes, f.culled);
+    return 0;
+  }
+  std::printf("| world | window | render scale | frame ms (before) | fps (before) | step ms | window's share ms | "
+              "draw calls (before) | meshes drawn (before) | left out |\n");
+  std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
+  double world1[2] = {0.0, 0.0}, world1Draw[2] = {0.0, 0.0};
   for (int copies : {1, 100})
     for (int size = 0; size < 2; ++size) {
       const int wdt = size ? 1080 : 540, hgt = size ? 1920 : 960;
@@ -126,13 +158,23 @@ int main(int argc, char** argv) {
           std::sort(runs, runs + 3, [](const bench::Figures& a, const bench::Figures& b) { return a.frameMs < b.frameMs; });
           return runs[1];
         };
+        // The window's share on its own: the median of the three turns' shares.
+        double shares[3] = {nowRuns[0].drawMs, nowRuns[1].drawMs, nowRuns[2].drawMs};
+        std::sort(shares, shares + 3);
         const bench::Figures now = median(nowRuns), before = median(beforeRuns);
-        if (copies == 1 && scale >= 1.0f) world1[size] = now.frameMs;
-        char ratio[48] = "";
-        if (copies > 1 && scale >= 1.0f) std::snprintf(ratio, sizeof ratio, ", %.2fx World 1", now.frameMs / world1[size]);
-        std::printf("| %dx | %dx%d | %.2f | %.2f (%.2f)%s | %.0f (%.0f) | %.0f (%.0f) | %.0f (%.0f) | %.0f |\n", copies, wdt,
-                    hgt, scale, now.frameMs, before.frameMs, ratio, 1000.0 / now.frameMs, 1000.0 / before.frameMs,
-                    now.drawCalls, before.drawCalls, now.meshes, before.meshes, now.culled);
+        if (copies == 1 && scale >= 1.0f) {
+          world1[size] = now.frameMs;
+          world1Draw[size] = shares[1];
+        }
+        char ratio[48] = "", drawRatio[48] = "";
+        if (copies > 1 && scale >= 1.0f) {
+          std::snprintf(ratio, sizeof ratio, ", %.2fx World 1", now.frameMs / world1[size]);
+          std::snprintf(drawRatio, sizeof drawRatio, ", %.2fx World 1", shares[1] / world1Draw[size]);
+        }
+        std::printf("| %dx | %dx%d | %.2f | %.2f (%.2f)%s | %.0f (%.0f) | %.2f | %.2f%s | %.0f (%.0f) | %.0f (%.0f) | %.0f |\n",
+                    copies, wdt, hgt, scale, now.frameMs, before.frameMs, ratio, 1000.0 / now.frameMs,
+                    1000.0 / before.frameMs, now.stepMs, shares[1], drawRatio, now.drawCalls, before.drawCalls, now.meshes,
+                    before.meshes, now.culled);
         std::fflush(stdout);
       }
     }

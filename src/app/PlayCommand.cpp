@@ -361,6 +361,7 @@ int PlayCommand(int argc, char** argv) {
     std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
     return 2;
   }
+  s.font.ReleaseAtlas();  // the GL texture holds the glyphs now
   s.renderer.SetRenderScale(opt.renderScale);
 
   if (opt.reset && !HandleResetOption(s.window, s.renderer, s.font, world.store())) return 0;

@@ -1,5 +1,6 @@
-// Loudness of what `play` would have let the player hear, from the raw 16-bit stereo file SDL's disk
-// audio driver writes (SDL_AUDIODRIVER=disk), in windows of 10 ms:
+// Loudness of what `play` would have let the player hear, from the raw 16-bit mono file SDL's disk
+// audio driver writes (SDL_AUDIODRIVER=disk; the game mixes in mono at 44.1 kHz and SDL hands the
+// driver that), in windows of 10 ms:
 //   audio_levels FILE FROM_MS TO_MS   the loudest window between the two times, as its root mean
 //                                     square in millionths of full scale (0: silence)
 //   audio_levels FILE onset LEVEL     the time in ms of the first window louder than LEVEL, or -1
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr std::size_t RATE = 44100;
-constexpr std::size_t WINDOW = RATE / 100 * 2;  // 10 ms, both channels
+constexpr std::size_t WINDOW = RATE / 100;  // 10 ms
 
 long WindowLevel(const std::vector<char>& bytes, std::size_t start) {
   const std::size_t samples = bytes.size() / 2;

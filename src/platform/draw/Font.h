@@ -27,10 +27,14 @@ class Font {
 
   // Reads and bakes a TrueType file. On failure returns false and says why in `error`.
   bool Load(const std::string& path, std::string& error, float bakeHeight = 64.0f, int atlasSize = 1024);
-  bool loaded() const { return !atlas_.empty(); }
+  bool loaded() const { return !glyphs_.empty(); }
 
+  // The baked glyphs, atlasSize() pixels square, one byte each; empty once released.
   const std::vector<std::uint8_t>& atlas() const { return atlas_; }
   int atlasSize() const { return atlasSize_; }
+  // Frees the atlas's pixels once the renderer holds its own copy (a megabyte at the default size);
+  // layout and measuring need only the glyphs' boxes.
+  void ReleaseAtlas() { std::vector<std::uint8_t>().swap(atlas_); }
 
   // Width in pixels of the widest line of `text` at line height `size`.
   float Measure(std::string_view text, float size) const;

@@ -133,10 +133,11 @@ void SceneDrawBuilder::AddHud(World& world, DrawList& out, const Font* font, con
   if (cam) {
     for (const WorldBar* bar : ui->worldBars()) {
       if (!bar->isActiveAndEnabled()) continue;
-      const Mat4 m = bar->worldMatrix(cam);
+      // Its anchor first (the matrix's translation): in a big world most bars are far off the screen.
       Vec2 at;
       float depth = 0.0f, ppu = 0.0f;
-      if (!Project(Vec3(m[3]), at, depth, ppu) || FarOffScreen(at, view_.screen)) continue;
+      if (!Project(bar->transform().position() + bar->offset, at, depth, ppu) || FarOffScreen(at, view_.screen)) continue;
+      const Mat4 m = bar->worldMatrix(cam);
       const Vec2 half = Vec2(glm::length(Vec3(m[0])), glm::length(Vec3(m[1]))) * ppu * 0.5f;
       const float radius = half.y;
       labels_.push_back({false, static_cast<std::uint32_t>(out.worldQuads.size()), 1, at - half, at + half, depth});
@@ -164,10 +165,10 @@ void SceneDrawBuilder::AddHud(World& world, DrawList& out, const Font* font, con
     if (font) {
       for (const WorldText* wt : ui->worldTexts()) {
         if (!wt->visible() || wt->text.empty()) continue;
-        const Mat4 m = wt->worldMatrix(cam);
         Vec2 at;
         float depth = 0.0f, ppu = 0.0f;
-        if (!Project(Vec3(m[3]), at, depth, ppu) || FarOffScreen(at, view_.screen)) continue;
+        if (!Project(wt->transform().position() + wt->offset, at, depth, ppu) || FarOffScreen(at, view_.screen)) continue;
+        const Mat4 m = wt->worldMatrix(cam);
         const float px = wt->fontSize * glm::length(Vec3(m[1])) * ppu;
         if (px < 2.0f) continue;  // too far away to read
         TextDraw& t = out.AddText(out.worldTexts, wt->text);

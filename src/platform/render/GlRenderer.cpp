@@ -543,14 +543,15 @@ void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {
 }
 
 void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {
-  rgba.resize(static_cast<std::size_t>(width) * height * 4);
-  std::vector<std::uint8_t> rows(rgba.size());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   const std::size_t stride = static_cast<std::size_t>(width) * 4;
-  for (int y = 0; y < height; ++y)  // GL's first row is the bottom one
-    std::memcpy(rgba.data() + static_cast<std::size_t>(y) * stride,
-                rows.data() + static_cast<std::size_t>(height - 1 - y) * stride, stride);
+  rgba.resize(stride * static_cast<std::size_t>(height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL's first row is the bottom one: turned over in place, a row at a time (no second picture).
+  for (int y = 0, z = height - 1; y < z; ++y, --z)
+    std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(y * stride),
+                     rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * stride),
+                     rgba.begin() + static_cast<std::ptrdiff_t>(z * stride));
 }
 
 }  // namespace cb::render

@@ -22,7 +22,8 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  // Compiles shaders, builds the primitive meshes and uploads the font atlas. False with a reason.
+  // Compiles shaders, builds the primitive meshes and uploads the font atlas (which the font may release
+  // afterwards). False with a reason.
   bool Init(const Font& font, std::string& error);
 
   // Draws the list into the current framebuffer of `width` x `height` pixels. The overlay batch is

@@ -10,7 +10,7 @@
 
 namespace cb::render {
 
-// A rendered clip, widened to the device's two channels; the chunk points into `pcm`.
+// A rendered clip as the synthesiser made it (mono, 16-bit, SAMPLE_RATE); the chunk points into `pcm`.
 struct MixerAudio::Clip {
   int id = -1;
   int variant = 0;
@@ -25,12 +25,6 @@ struct MixerAudio::Clip {
 
 namespace {
 constexpr int MUSIC_CHANNEL = 0;  // reserved: effects never take it
-
-std::vector<std::int16_t> Stereo(const std::vector<std::int16_t>& mono) {
-  std::vector<std::int16_t> out(mono.size() * 2);
-  for (std::size_t i = 0; i < mono.size(); ++i) out[2 * i] = out[2 * i + 1] = mono[i];
-  return out;
-}
 }  // namespace
 
 MixerAudio::MixerAudio() {
@@ -39,9 +33,14 @@ MixerAudio::MixerAudio() {
     error_ = std::string("no audio device (") + SDL_GetError() + ")";
     return;
   }
-  if (Mix_OpenAudio(AudioOutput::SAMPLE_RATE, AUDIO_S16SYS, 2, 1024) != 0) {
+  started_ = true;
+  // Mixed as the clips are made, mono at SAMPLE_RATE, whatever the device plays: SDL converts the mix
+  // to the device's rate and channels (a 48 kHz or surround device plays at the right pitch), and the
+  // clips keep half the memory two channels would (the music loops are 20 to 30 seconds each).
+  if (Mix_OpenAudioDevice(AudioOutput::SAMPLE_RATE, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
+    // The subsystem stays up until the end: stopping it now would wait out the device watcher's
+    // tenth-of-a-second poll (ALSA's), and the window would show that much later.
     error_ = std::string("no audio device (") + Mix_GetError() + ")";
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   Mix_AllocateChannels(CHANNELS + 1);
@@ -61,8 +60,8 @@ MixerAudio::~MixerAudio() {
     sounds_.clear();
     music_.clear();
     Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+  if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 #endif
 }
 
@@ -82,7 +81,7 @@ void MixerAudio::LoadSound(int sound, int variant, const std::vector<std::int16_
   auto clip = std::make_unique<Clip>();
   clip->id = sound;
   clip->variant = variant;
-  clip->pcm = Stereo(samples);
+  clip->pcm = samples;
   clip->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip->pcm.data()),
                                   static_cast<Uint32>(clip->pcm.size() * sizeof(std::int16_t)));
   if (clip->chunk) sounds_.push_back(std::move(clip));
@@ -104,7 +103,7 @@ void MixerAudio::LoadMusic(int track, const std::vector<std::int16_t>& samples) 
   if (Find(music_, track, 0)) return;
   auto clip = std::make_unique<Clip>();
   clip->id = track;
-  clip->pcm = Stereo(samples);
+  clip->pcm = samples;
   clip->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip->pcm.data()),
                                   static_cast<Uint32>(clip->pcm.size() * sizeof(std::int16_t)));
   if (clip->chunk) music_.push_back(std::move(clip));

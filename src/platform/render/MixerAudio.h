@@ -39,6 +39,7 @@ class MixerAudio final : public AudioOutput {
   std::vector<std::unique_ptr<Clip>> sounds_;
   std::vector<std::unique_ptr<Clip>> music_;
   bool open_ = false;
+  bool started_ = false;  // SDL's audio subsystem, started here (with or without a device)
   std::string driver_;
   std::string error_;
 };

@@ -69,9 +69,13 @@ std::int32_t RendererGrid::CellAt(const Vec3& p) {
 }
 
 void RendererGrid::File(std::uint32_t slot) {
-  Entry& e = entries_[slot];
   Vec3 c, half;
-  BoundsOf(e.renderer->worldMatrix(), c, half);
+  BoundsOf(entries_[slot].renderer->worldMatrix(), c, half);
+  FileAt(slot, c, half);
+}
+
+void RendererGrid::FileAt(std::uint32_t slot, const Vec3& c, const Vec3& half) {
+  Entry& e = entries_[slot];
   // A point far out of reach (a part flung away, a NaN) is filed at the origin's column: its box
   // still holds it, so it is never lost from view.
   Vec3 key = c;
@@ -114,14 +118,31 @@ void RendererGrid::Refile(std::uint32_t slot) {
 }
 
 void RendererGrid::Refresh() {
-  for (Transform* t : moves_.moved())
-    for (const auto& c : t->gameObject().components()) {
+  // A world full of walking characters moves thousands of parts a frame, each a few cache misses
+  // away (transform, object, its components): the next ones are fetched while this one is filed.
+  const std::vector<Transform*>& moved = moves_.moved();
+  constexpr std::size_t AHEAD = 8;
+  for (std::size_t i = 0; i < moved.size(); ++i) {
+    if (i + 2 * AHEAD < moved.size()) __builtin_prefetch(moved[i + 2 * AHEAD]);
+    if (i + AHEAD < moved.size()) {
+      const auto& ahead = moved[i + AHEAD]->gameObject().components();
+      if (!ahead.empty()) __builtin_prefetch(ahead.front().get());
+    }
+    for (const auto& c : moved[i]->gameObject().components()) {
       auto* r = dynamic_cast<MeshRenderer*>(c.get());
       if (!r || r->gridSlot_ >= entries_.size() || entries_[r->gridSlot_].renderer != r) continue;
-      if (entries_[r->gridSlot_].cell == -1) continue;  // skinned: never filed
-      Unfile(r->gridSlot_);
-      File(r->gridSlot_);
+      const std::uint32_t slot = r->gridSlot_;
+      const std::int32_t cell = entries_[slot].cell;
+      if (cell == -1) continue;  // skinned: never filed
+      Vec3 centre, half;
+      BoundsOf(r->worldMatrix(), centre, half);
+      // Still within its column's box (a limb swinging, a character walking within its column's
+      // reach): the column still holds it and nothing needs filing.
+      if (cell >= 0 && Holds(slot, centre, half)) continue;
+      Unfile(slot);
+      FileAt(slot, centre, half);
     }
+  }
   moves_.Drain();
 }
 

@@ -2,7 +2,8 @@
 // with the box round everything filed in it, so the draw list visits the columns the camera sees
 // instead of every renderer of the world. Renderers are filed by their centre; a column's box grows
 // to hold what is filed in it (and starts afresh once it empties). Moves are followed through the
-// transforms' move log: only what moved is filed again. Skinned renderers change shape as they play,
+// transforms' move log: only what moved is looked at, and only what left its column's box is filed
+// again (a swinging limb or a character walking about inside its column stays where it is filed). Skinned renderers change shape as they play,
 // so they are not filed but listed apart and tested every frame.
 #pragma once
 
@@ -49,6 +50,7 @@ class RendererGrid {
     std::uint32_t at = 0;    // index in its cell's slots or in unfiled_
   };
   void File(std::uint32_t slot);
+  void FileAt(std::uint32_t slot, const Vec3& centre, const Vec3& half);  // its world box, worked out
   void Unfile(std::uint32_t slot);
   std::int32_t CellAt(const Vec3& p);
 

@@ -59,6 +59,26 @@ TEST(Font, LayoutCentresAlignsAndStacksLines) {
   EXPECT_NEAR(font.Measure("HOME\nHOMEHOME", 40.0f), font.Measure("HOMEHOME", 40.0f), 0.01f);
 }
 
+// The window frees the atlas's pixels once they are on the GPU: text must lay out as before.
+TEST(Font, LaysOutTheSameOnceTheAtlasIsReleased) {
+  Font font;
+  std::string error;
+  ASSERT_TRUE(font.Load(FONT, error)) << error;
+  std::vector<GlyphQuad> before, after;
+  font.Layout("Soap x12\n\xC3\xA9", 32.0f, {100.0f, 50.0f}, TextAlign::Left, [&](const GlyphQuad& q) { before.push_back(q); });
+  const float width = font.Measure("Soap x12", 32.0f);
+  font.ReleaseAtlas();
+  EXPECT_TRUE(font.atlas().empty());
+  EXPECT_TRUE(font.loaded());
+  font.Layout("Soap x12\n\xC3\xA9", 32.0f, {100.0f, 50.0f}, TextAlign::Left, [&](const GlyphQuad& q) { after.push_back(q); });
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i].min, before[i].min);
+    EXPECT_EQ(after[i].uvMax, before[i].uvMax);
+  }
+  EXPECT_EQ(font.Measure("Soap x12", 32.0f), width);
+}
+
 TEST(Font, UnreadableFileSaysWhichAndWhy) {
   Font font;
   std::string error;

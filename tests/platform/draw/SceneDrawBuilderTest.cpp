@@ -163,6 +163,31 @@ TEST(SceneDrawBuilder, MovedRenderersAreListedWhereTheyAreNow) {
   EXPECT_EQ(listed(), "crate ");
 }
 
+// A part moving about inside its column's box (a limb swinging, a walker beside a long wall) stays filed
+// where it is; once it leaves that box it is filed where it stands now.
+TEST(SceneDrawBuilder, APartMovingInsideItsColumnsBoxIsListedOnceItLeavesIt) {
+  Yard y;
+  y.Mesh("wall", PrimitiveShape::Box, {-300, 0, 0}, {6, 3, 1});  // out of sight; widens its column's box
+  MeshRenderer& walker = y.Mesh("walker", PrimitiveShape::Box, {-299, 0, 0}, Vec3(1));
+  walker.castShadows = false;
+  walker.color = Color(0.3f, 0.6f, 0.9f, 1.0f);
+  auto listed = [&] {
+    y.Build();
+    for (const render::MeshDraw& m : y.list.meshes)
+      if (m.color == walker.color) return true;
+    return false;
+  };
+  EXPECT_FALSE(listed());
+  walker.transform().SetPosition({-302, 0, 0});  // still inside the wall's column box
+  EXPECT_FALSE(listed());
+  walker.transform().SetPosition({0, 0, 0});  // in front of the camera
+  EXPECT_TRUE(listed());
+  walker.transform().SetPosition({0.3f, 0, 0.2f});  // a step within its new column
+  EXPECT_TRUE(listed());
+  walker.transform().SetPosition({-301, 0, 0});  // back beside the wall, out of sight
+  EXPECT_FALSE(listed());
+}
+
 // Only what the camera can see is listed: behind it, beside the view, past the far plane or too close
 // all stay out; a box that pokes into the view from outside stays in. A shadow caster above the top of
 // the view is left out but its blob on the floor, which the camera sees, is kept.
