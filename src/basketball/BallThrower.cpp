@@ -73,6 +73,7 @@ void BallThrower::Update() {
   if (idleTime < BALL_POLL_RATE) return;
   idleTime = 0.0f;
   TakeBall();
+  if (!currentBasket) OnHandEmpty();
 }
 
 void BallThrower::TakeBall() {

@@ -1,5 +1,5 @@
 // BallThrower: the throw loop both yard throwers run. Empty-handed he asks the rack for a ball every
-// 0.1 s; with a ball in hand he waits a random IdleDuration, then plays his throw ("Throw"), and at the
+// 0.1 s (OnHandEmpty each time it has none); with a ball in hand he waits a random IdleDuration, then plays his throw ("Throw"), and at the
 // release (event list 0 of his animation event relay) he shoots the ball at a scattered aim point near
 // the hoop and takes the next ball at once. Not placed on its own: BasketThrower (the player's) and
 // BasketEnemey (the rival) are, each with its own differences.
@@ -58,6 +58,7 @@ class BallThrower : public Entitie {
   virtual void OnBallTaken(Basket& ball) {}     // the new ball is in his hand
   virtual void OnBallLaunched(Basket& ball) {}  // the ball has left his hand on its way to the hoop
   virtual void OnReleaseDone() {}               // after the next ball was asked for
+  virtual void OnHandEmpty() {}                 // asked the rack for a ball and still has none
   void ShowSoap();                              // label and pop-up
 
  private:

@@ -28,11 +28,15 @@ void BasketEnemey::OnBallLaunched(Basket& ball) {
   if (ItemPref* pickup = ball.itemPref.Get()) ThrownBalls::Add(*pickup);
 }
 
-void BasketEnemey::OnReleaseDone() {
-  // More than half the rack empty: the carrier goes to fetch the thrown balls.
+void BasketEnemey::OnReleaseDone() { SendCarrierIfLow(); }
+
+void BasketEnemey::OnHandEmpty() { SendCarrierIfLow(); }
+
+// More than half the rack empty: the carrier goes to fetch the thrown balls (one already out is left to it).
+void BasketEnemey::SendCarrierIfLow() {
   const BasketCollector* rack = basketCollector.Get();
   BasketCollectorEnemey* carrier = basketCollectorEnemey.Get();
-  if (!rack || !carrier || rack->remainingCount() <= rack->Count() / 2) return;
+  if (!rack || !carrier || carrier->isCollecting || rack->remainingCount() <= rack->Count() / 2) return;
   carrier->StartMission();
 }
 

@@ -1,6 +1,7 @@
 // BasketEnemey: the player's rival on the court. Every goal he scores takes the newest soap pick-up off
 // the player's thrower's stack. His thrown balls are left for the ball carrier, whom he sends out when
-// the rack is more than half empty.
+// the rack is more than half empty: after each throw, and while he waits empty-handed (a request made
+// while the carrier was still on his round to the rack is not kept).
 #pragma once
 
 #include "basketball/BallThrower.h"
@@ -22,6 +23,10 @@ class BasketEnemey : public BallThrower {
  protected:
   void OnBallLaunched(Basket& ball) override;
   void OnReleaseDone() override;
+  void OnHandEmpty() override;
+
+ private:
+  void SendCarrierIfLow();
 };
 
 }  // namespace cb

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/scene/GameObject.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
@@ -11,11 +12,21 @@ namespace cb {
 CB_DEFINE_COMPONENT(UILootItem)
 
 void UILootItem::Reflect(TypeBuilder<UILootItem>& t) {
-  t.Field("image", &UILootItem::image).Field("count_text", &UILootItem::count_text);
+  t.Field("image", &UILootItem::image).Field("count_text", &UILootItem::count_text).Field("icons", &UILootItem::icons);
 }
 
 void UILootItem::SetUIitem(const std::string& sprite, int count) {
-  if (UIImage* i = image.Get()) i->SetSprite(sprite);
+  bool drawn = false;
+  for (const Ref<GameObject>& icon : icons)
+    if (GameObject* g = icon.Get()) {
+      const bool mine = !sprite.empty() && g->name() == sprite;
+      g->SetActive(mine);
+      drawn = drawn || mine;
+    }
+  if (UIImage* i = image.Get()) {
+    i->SetSprite(sprite);
+    i->SetEnabled(!drawn);
+  }
   if (UIText* c = count_text.Get()) c->SetText(std::to_string(count));
 }
 

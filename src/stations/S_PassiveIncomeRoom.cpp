@@ -39,10 +39,8 @@ void S_PassiveIncomeRoom::DoneUsing() {
 }
 
 void S_PassiveIncomeRoom::Update() {
-  if (currentCapacity < MaxCapacity) {
-    generateTime = startUsing ? generateTime + world().time().deltaTime : 0.0f;
-    ShowProgress();
-  }
+  if (currentCapacity < MaxCapacity) generateTime = startUsing ? generateTime + world().time().deltaTime : 0.0f;
+  ShowProgress();  // also while full and standing still: not the last period's overshoot for good
   if (generateTime >= generateRate) {
     generateTime = 0.0f;
     if (currentCapacity < MaxCapacity) Produce();

@@ -161,5 +161,28 @@ TEST(BasketEnemey, SendsTheCarrierOutWhenMoreThanHalfTheRackIsEmpty) {
   }
 }
 
+// Asked while on his way to the rack, the carrier finishes his round and the request is gone. The
+// rival then waits empty-handed at an empty rack and never throws again: he asks once more while
+// he waits, so the yard does not stop for good.
+TEST(BasketEnemey, WaitingEmptyHandedAtALowRackSendsTheCarrierOnceHeIsFree) {
+  YardWorld w;
+  w.MakePlayer();
+  BasketCollector& rack = w.MakeRack(6);
+  auto& rival = w.MakeThrower<BasketEnemey>(rack, Vec3(1.0f, 0.0f, 0.0f), "rival");
+  BasketCollectorEnemey& carrier = w.MakeCarrier(rack, Vec3(6.0f, 0.0f, 0.0f));
+  rival.basketCollectorEnemey = &carrier;
+  rival.m_IdleDuration = Vec2(100.0f, 100.0f);
+  w.Frames(2);
+  while (rack.currentCollecting > 0) rack.GetBasketBall();
+  carrier.isRefilling = true;  // busy with his last round
+  rival.Release();
+  ASSERT_EQ(rival.currentBasket.Get(), nullptr);
+  EXPECT_FALSE(carrier.isCollecting);
+  carrier.isRefilling = false;  // done: on his way home
+  w.Seconds(0.25f);
+  EXPECT_TRUE(carrier.isCollecting);
+  EXPECT_FALSE(carrier.OnStop);
+}
+
 }  // namespace
 }  // namespace cb

@@ -165,6 +165,10 @@ TEST(Inventory, PlayerStackKeepsOneLootRowPerKind) {
   UILootItem* row = rowTemplate.AddComponent<UILootItem>();
   row->image = w.world.CreateObject("icon", &rowTemplate.transform()).AddComponent<UIImage>();
   row->count_text = w.world.CreateObject("count", &rowTemplate.transform()).AddComponent<UIText>();
+  // Kind 3 has an icon of its own, drawn in the row and named after its sprite.
+  GameObject& drawn = w.world.CreateObject("icon3", &rowTemplate.transform());
+  drawn.AddComponent<UIImage>();
+  row->icons.push_back(&drawn);
   loot->uILootItemPrefab = row;
   w.world.EndConstruction();
 
@@ -176,6 +180,13 @@ TEST(Inventory, PlayerStackKeepsOneLootRowPerKind) {
   std::vector<std::string> shown;
   for (const auto& r : loot->uILootItems) shown.push_back(r->image->sprite + " x" + r->count_text->text);
   EXPECT_EQ(shown, (std::vector<std::string>{"icon0 x1", "icon3 x2", "icon1 x1"}));
+  // Only kind 3's row shows its drawn icon, in place of the plain picture; the others show the picture.
+  for (std::size_t i = 0; i < 3; ++i) {
+    const UILootItem& r = *loot->uILootItems[i];
+    ASSERT_EQ(r.icons.size(), 1u);
+    EXPECT_EQ(r.icons[0]->activeSelf(), i == 1) << "row " << i;
+    EXPECT_EQ(r.image->enabled(), i != 1) << "row " << i;
+  }
   inv.PopItem(3);
   w.Frames(1);
   EXPECT_EQ(loot->uILootItems[1]->count_text->text, "1");

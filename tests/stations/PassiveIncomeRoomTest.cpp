@@ -93,6 +93,8 @@ TEST(PassiveIncomeRoom, TheCompletingFrameShowsTheOvershootAndACountCapsAtTheRoo
   EXPECT_EQ(w.percent->text, "101%");
   EXPECT_EQ(w.stack->itemPrefs.size(), 50u);
   EXPECT_EQ(w.room->generateTime, 0.0f);
+  w.Step();  // full: the room stands still, and says so instead of keeping the overshoot up
+  EXPECT_EQ(w.percent->text, "0%");
 }
 
 TEST(S_PassiveIncomeRoom, WaitsForAUserProducesOncePerUseAndIsFreeAgain) {

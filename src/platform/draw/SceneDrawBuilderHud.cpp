@@ -293,7 +293,26 @@ void SceneDrawBuilder::LayOutWorldLabels(World& world, DrawList& out, const Font
     }
   }
 
-  // 3. Labels that would cover one another stack upwards: from the lowest on the screen up, one that
+  // 3. A label whose spot is on the screen but whose box runs past its left or right side slides
+  //    inside: the name of a pad near the side still reads beside its price instead of vanishing.
+  for (LabelBox& l : labels_) {
+    const float mid = (l.min.x + l.max.x) * 0.5f;
+    if (mid < 0.0f || mid > out.screenSize.x || l.max.x - l.min.x > out.screenSize.x) continue;
+    const float dx = l.min.x < 0.0f ? -l.min.x : l.max.x > out.screenSize.x ? out.screenSize.x - l.max.x : 0.0f;
+    if (dx == 0.0f) continue;
+    l.min.x += dx;
+    l.max.x += dx;
+    for (std::uint32_t i = l.first; i < l.first + l.count; ++i) {
+      if (l.isText) {
+        out.worldTexts[i].anchor.x += dx;
+      } else {
+        out.worldQuads[i].min.x += dx;
+        out.worldQuads[i].max.x += dx;
+      }
+    }
+  }
+
+  // 4. Labels that would cover one another stack upwards: from the lowest on the screen up, one that
   //    overlaps a label already placed moves up just above it, so they keep the order they were given.
   //    Then each is hidden when it touches the HUD or the screen's edge, and fades behind the player.
   order_.clear();

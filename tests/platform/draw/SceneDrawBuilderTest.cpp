@@ -131,16 +131,18 @@ TEST(SceneDrawBuilder, MovedRenderersAreListedWhereTheyAreNow) {
   GameObject& shelf = y.world.CreateObject("Shelf");
   const char* names[] = {"crate ", "bench ", "lamp "};
   MeshRenderer* parts[] = {&crate, &bench, &lamp};
+  Color colors[3];  // kept here: the bench is destroyed before the last look
   for (int i = 0; i < 3; ++i) {
+    colors[i] = Color(0.1f * static_cast<float>(i + 1), 0, 0, 1);
     parts[i]->castShadows = false;
-    parts[i]->color = Color(0.1f * static_cast<float>(i + 1), 0, 0, 1);
+    parts[i]->color = colors[i];
   }
   auto listed = [&]() {
     y.Build();
     std::string seen;
     for (const render::MeshDraw& m : y.list.meshes)
       for (int i = 0; i < 3; ++i)
-        if (m.color == parts[i]->color) seen += names[i];
+        if (m.color == colors[i]) seen += names[i];
     return seen;
   };
   EXPECT_EQ(listed(), "bench ");
@@ -367,8 +369,9 @@ TEST(SceneDrawBuilder, WorldLabelsAndBarsProjectWhereTheCameraSeesThem) {
   EXPECT_LT(fill.depth, bg.depth);  // in front of its background
 }
 
-// World labels keep clear of the HUD and of the screen's edges (hidden) and of each other (stacked
-// upwards), and one farther away than the player and behind him on the screen fades.
+// World labels keep clear of the HUD (hidden), of the screen's sides (slid inside while their spot is
+// on the screen, hidden once it is off) and of each other (stacked upwards), and one farther away than
+// the player and behind him on the screen fades.
 TEST(SceneDrawBuilder, WorldLabelsGiveWayToTheHudTheScreenEdgeAndThePlayer) {
   Yard y;
   render::Font font;
@@ -399,7 +402,8 @@ TEST(SceneDrawBuilder, WorldLabelsGiveWayToTheHudTheScreenEdgeAndThePlayer) {
   };
   const Case cases[] = {
       {"under the panel", {0.0f, 0.0f, 0.0f}, 0.0f},
-      {"cut by the edge", {9.9f, 0.0f, 0.0f}, 0.0f},
+      {"cut by the edge", {9.9f, 0.0f, 0.0f}, 1.0f},
+      {"past the edge", {10.6f, 0.0f, 0.0f}, 0.0f},
       {"in the clear", {-5.0f, 3.0f, 0.0f}, 1.0f},
       {"behind the player", {6.0f, 0.5f, 10.0f}, 0.25f},
       {"before the player", {1.5f, -0.5f, -5.0f}, 1.0f},
@@ -422,6 +426,10 @@ TEST(SceneDrawBuilder, WorldLabelsGiveWayToTheHudTheScreenEdgeAndThePlayer) {
   EXPECT_NEAR(lower.anchor.y, 300.0f, 0.01f) << "the first keeps its place";
   EXPECT_GE(upper.anchor.y - lower.anchor.y, upper.size) << "labels on one spot must not cover each other";
   EXPECT_EQ(upper.anchor.x, lower.anchor.x);
+  // The label cut by the side (its spot at 995 pixels) slides in by about half its width, no further.
+  const float cutAt = y.list.worldTexts[1].anchor.x;
+  EXPECT_LT(cutAt, 990.0f);
+  EXPECT_GT(cutAt, 950.0f);
 }
 
 TEST(SceneDrawBuilder, ParticlesBecomeCameraFacingDiscs) {
