@@ -9,7 +9,11 @@ foreach(run QUIET_ON QUIET_OFF WORLD_ON WORLD_OFF NODEVICE_ON)
            COMMAND ${CMAKE_COMMAND} -DCELLBLOCK=$<TARGET_FILE:cellblock> -DLEVELS=$<TARGET_FILE:audio_levels>
                    -DWORK=${CMAKE_CURRENT_BINARY_DIR} -DCASE=${case} -DSOUND=${sound} -P ${CMAKE_CURRENT_LIST_DIR}/SoundCheck.cmake
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-  set_tests_properties(sound_play_disk_audio_${run} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: no xvfb-run" TIMEOUT 150)
+  # These runs open a real window: the X and software GL libraries leave a few blocks unfreed at exit
+  # (in libdbus and in a driver unloaded before the leak report), which would fail a sanitizer build.
+  # The game's own leaks are still found by every headless test.
+  set_tests_properties(sound_play_disk_audio_${run} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: no xvfb-run" TIMEOUT 150
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endforeach()
 
 # Welcome-back earnings on a save left in World 2 ten minutes ago: `run --world 0` passes through World 1
