@@ -14,7 +14,16 @@ namespace cb {
 CB_DEFINE_COMPONENT(ArrowGuidPoint)
 
 void ArrowGuidPoint::Reflect(TypeBuilder<ArrowGuidPoint>& t) {
-  t.Field("ID", &ArrowGuidPoint::ID).Field("Save", &ArrowGuidPoint::Save);
+  t.Field("ID", &ArrowGuidPoint::ID).Field("Save", &ArrowGuidPoint::Save).Field("next", &ArrowGuidPoint::next);
+}
+
+ArrowGuidPoint* ArrowGuidPoint::Live() {
+  // A few hops at most: a chain authored in a loop ends here instead of spinning.
+  constexpr int MAX_HOPS = 16;
+  ArrowGuidPoint* p = this;
+  for (int hop = 0; p && hop < MAX_HOPS; ++hop, p = p->next.Get())
+    if (p->gameObject().activeInHierarchy()) return p;
+  return nullptr;
 }
 
 void ArrowGuidPoint::SaveData() {

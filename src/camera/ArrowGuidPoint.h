@@ -1,5 +1,6 @@
 // ArrowGuidPoint: a marker for the next goal the guide arrow points at. The current point survives
-// restarts through one key for the whole game, "TARGET".
+// restarts through one key for the whole game, "TARGET". A point switched off for good (its goal done
+// some other way) hands the arrow on to its `next`.
 #pragma once
 
 #include "platform/scene/Component.h"
@@ -13,6 +14,12 @@ class ArrowGuidPoint : public Component {
 
   int ID = 0;  // 0: never saved
   bool Save = false;
+  // The goal after this one, for when this point is switched off: the arrow goes on to it (or to its
+  // own next, if that is off too) instead of ending the guidance. May be empty.
+  Ref<ArrowGuidPoint> next;
+
+  // This point, or the first point switched on along its `next`s; null when there is none.
+  ArrowGuidPoint* Live();
 
   void SaveData();         // stores this point's ID as the current one
   void SaveData(int id);   // stores `id` (the arrow stores -1 on arrival)

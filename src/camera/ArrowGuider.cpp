@@ -34,15 +34,34 @@ void ArrowGuider::Start() {
 }
 
 void ArrowGuider::SetTarget(ArrowGuidPoint* to) {
-  // A point switched off is a goal that is gone: the arrow keeps to the goal it has.
-  if (to && !to->gameObject().activeInHierarchy()) return;
+  // A point switched off is a goal that is gone: the arrow goes on to its next, else keeps the goal it has.
+  if (to) {
+    to = to->Live();
+    if (!to) return;
+  }
   target = to;
   if (!to) return;
   to->SaveData();
   ShowArrow(true);
 }
 
+// The stored goal's point may have been switched off for good by the time the world has started (a
+// goal done meanwhile, as a wall saved broken): it then never resumes by itself, and the arrow goes on
+// to its next. Runs once, at the first frame, when every switch has read its saved state.
+void ArrowGuider::ResumeSwitchedOffGoal() {
+  resumeChecked_ = true;
+  if (target) return;
+  const int stored = world().store().GetInt(ArrowGuidPoint::TARGET_SAVEKEY, -1);
+  if (stored <= 0) return;
+  for (ArrowGuidPoint* p : world().FindObjectsOfType<ArrowGuidPoint>(true)) {
+    if (p->ID != stored || !p->Save || p->gameObject().activeInHierarchy()) continue;
+    if (ArrowGuidPoint* on = p->next.Get()) SetTarget(on);
+    return;
+  }
+}
+
 void ArrowGuider::Update() {
+  if (!resumeChecked_) ResumeSwitchedOffGoal();
   ArrowGuidPoint* point = target.Get();
   if (!point) {
     if (target.handle()) {  // the point was destroyed: guidance ends as for an inactive one
@@ -56,6 +75,12 @@ void ArrowGuider::Update() {
   const Vec3 along = (reverse ? -1.0f : 1.0f) * (to - from);
   if (Transform* g = gfx.Get(); g && glm::dot(along, along) > 1e-8f) g->SetRotation(math::LookRotation(along));
   if (!point->gameObject().activeInHierarchy()) {
+    ArrowGuidPoint* on = point->next.Get();
+    on = on ? on->Live() : nullptr;
+    if (on) {
+      SetTarget(on);
+      return;
+    }
     ShowArrow(false);
     target.Reset();
     return;

@@ -1,5 +1,6 @@
 #include "camera/CameraManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "camera/CameraFollowTarget.h"
@@ -31,6 +32,9 @@ void CameraManager::Reflect(TypeBuilder<CameraManager>& t) {
       .Field("shakeTransform", &CameraManager::shakeTransform)
       .Field("shakeTransformEventData", &CameraManager::shakeTransformEventData)
       .Field("followForce", &CameraManager::followForce)
+      .Field("limitFollow", &CameraManager::limitFollow)
+      .Field("followAreaMin", &CameraManager::followAreaMin)
+      .Field("followAreaMax", &CameraManager::followAreaMax)
       .Field("Target", &CameraManager::Target)
       .Field("TargetRotation", &CameraManager::TargetRotation)
       .Field("cam", &CameraManager::cam)
@@ -101,14 +105,24 @@ void CameraManager::Update() {
     pos = focus->GetPosition();
   } else if (OnFixedTarget) {
     OnFixedTarget = false;
-    if (const Transform* f = follow.Get()) pos = f->position();
+    if (const Transform* f = follow.Get()) pos = FollowPoint(*f);
   }
+}
+
+Vec3 CameraManager::FollowPoint(const Transform& f) const {
+  Vec3 p = f.position();
+  if (!limitFollow) return p;
+  // Corners given the other way round mean the same area.
+  const Vec2 lo = glm::min(followAreaMin, followAreaMax), hi = glm::max(followAreaMin, followAreaMax);
+  p.x = std::clamp(p.x, lo.x, hi.x);
+  p.z = std::clamp(p.z, lo.y, hi.y);
+  return p;
 }
 
 void CameraManager::FollowStep(float fraction) {
   const Transform* f = follow.Get();
   if (!f) return;
-  if (!OnFixedTarget) pos = f->position();
+  if (!OnFixedTarget) pos = FollowPoint(*f);
   const Vec3 here = transform().position();
   transform().SetPosition(here + (pos - here) * fraction);
 }
@@ -123,7 +137,7 @@ void CameraManager::LateUpdate() {
 
 void CameraManager::OnGameReset() {
   follow = tmpFollow;
-  if (const Transform* f = follow.Get()) transform().SetPosition(f->position());
+  if (const Transform* f = follow.Get()) transform().SetPosition(FollowPoint(*f));
   RestoreCameraFov();
   positionIndex = 0;
   if (Transform* pivot = pivotPosition.Get(); pivot && !PositionsIndexs.empty())

@@ -36,6 +36,12 @@ class CameraManager : public Component, public SingleInstance<CameraManager> {
   Ref<ShakeTransform> shakeTransform;
   std::vector<Ref<ShakeTransformEventData>> shakeTransformEventData;  // indexed by Shake
   float followForce = 15.0f;  // per second
+  // The world's limits for following: with limitFollow on, the goal point taken from `follow` stays
+  // inside followAreaMin..followAreaMax in the ground plane ([x, z]), so the camera stops short of the
+  // empty ground beyond the world's edge. Camera zones and show points are not limited.
+  bool limitFollow = false;
+  Vec2 followAreaMin{0.0f};
+  Vec2 followAreaMax{0.0f};
   Ref<CameraFollowTarget> Target;  // the current focus, while set it drives the goal point
   Vec3 TargetRotation{0.0f};       // degrees: the linear pivot's local rotation goal
   float orgFov = 60.0f;            // degrees, restored at a game reset
@@ -67,6 +73,7 @@ class CameraManager : public Component, public SingleInstance<CameraManager> {
 
  private:
   void FollowStep(float fraction);
+  Vec3 FollowPoint(const Transform& f) const;  // f's position, limited as set
   void FindCamera();
   void ReadOrgFov();  // orgFov = the field of view of `cam`
   void RestoreCameraFov();

@@ -23,6 +23,7 @@ void WallGroupGlobal::Reflect(TypeBuilder<WallGroupGlobal>& t) {
       .Field("wallDestroyedHandlers", &WallGroupGlobal::wallDestroyedHandlers)
       .Field("TUTO", &WallGroupGlobal::TUTO)
       .Field("FreeWorkersPosition", &WallGroupGlobal::FreeWorkersPosition)
+      .Field("OnWallBroken", &WallGroupGlobal::OnWallBroken)
       .Field("OnDirty", &WallGroupGlobal::OnDirty)
       .Field("OnFirstHit", &WallGroupGlobal::OnFirstHit)
       .Method("OnHit", &WallGroupGlobal::OnHit);
@@ -53,6 +54,7 @@ void WallGroupGlobal::AddDestroyedWall(WallHandler& wall) {
   if (std::find(wallDestroyedHandlers.begin(), wallDestroyedHandlers.end(), p) != wallDestroyedHandlers.end()) return;
   wallDestroyedHandlers.push_back(p);
   OnDirty = true;
+  OnWallBroken.Invoke();
 }
 
 WallHandler* WallGroupGlobal::getCloseWall(const Transform* from) const {
@@ -118,6 +120,7 @@ int WallGroupGlobal::ApplySaved(std::string_view value) {
     }
     wallDestroyedHandlers.push_back(p);
     OnHit();
+    OnWallBroken.Invoke();
   }
   return skipped;
 }

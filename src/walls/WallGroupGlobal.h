@@ -1,11 +1,13 @@
 // WallGroupGlobal: a group of breakable walls. It saves which of its walls are broken (their positions
 // in `wallHandlers`, in breaking order, as "2_0"), hides them at the next start, hides its tutorial hint
-// at the first hit, names the waiting spot of hired diggers and tells which of its walls is nearest.
+// at the first hit, runs OnWallBroken for every broken wall (as it breaks, and at the start for those
+// saved broken), names the waiting spot of hired diggers and tells which of its walls is nearest.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
+#include "platform/scene/ActionList.h"
 #include "platform/scene/Component.h"
 
 namespace cb {
@@ -27,6 +29,9 @@ class WallGroupGlobal : public Component {
   std::vector<int> wallDestroyedHandlers;  // positions of the broken walls, in breaking order
   Ref<GameObject> TUTO;                    // tutorial hint, hidden at the first hit; may be empty
   Ref<Transform> FreeWorkersPosition;      // where hired diggers without a hammer wait
+  // Once per broken wall: when it breaks, and at the start for each wall saved broken, so what it
+  // switches (a guide point done with, say) is right in a save made before the list did it.
+  ActionList OnWallBroken;
   bool OnDirty = false;                    // a save is due next frame
   bool OnFirstHit = false;                 // hit once (or loaded with a broken wall)
 

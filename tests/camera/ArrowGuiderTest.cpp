@@ -83,6 +83,30 @@ TEST(ArrowGuider, ASwitchedOffPointIsNotTakenAsTheNextGoal) {
   EXPECT_EQ(w.Stored(), 51002);
 }
 
+// A point switched off hands on along its `next`s to the first one on; a chain with none on (here a
+// loop) leaves the arrow where it was.
+TEST(ArrowGuider, ASwitchedOffPointHandsTheArrowOnAlongItsNexts) {
+  GuideWorld w;
+  w.first->next = w.second;
+  w.second->next = w.loose;
+  w.arrow->SetTarget(w.first);
+  w.first->gameObject().SetActive(false);
+  w.second->gameObject().SetActive(false);
+  w.Frames(1);
+  EXPECT_EQ(w.arrow->target.Get(), w.loose) << "the current goal went off: two hops on";
+  EXPECT_TRUE(w.gfx->activeSelf());
+
+  w.arrow->SetTarget(w.second);
+  EXPECT_EQ(w.arrow->target.Get(), w.loose);
+  w.loose->next = w.first;
+  w.loose->gameObject().SetActive(false);
+  w.arrow->SetTarget(w.first);  // off, off, off and round again
+  EXPECT_EQ(w.arrow->target.Get(), w.loose) << "kept";
+  w.Frames(1);
+  EXPECT_FALSE(w.arrow->target) << "its own goal off with nowhere to go: the guidance ends as before";
+  EXPECT_FALSE(w.gfx->activeSelf());
+}
+
 TEST(ArrowGuider, TheStoredPointResumesAfterARestartInPlaceOfTheFirstTarget) {
   struct Case {
     const char* what;

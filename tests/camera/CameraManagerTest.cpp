@@ -72,6 +72,33 @@ TEST(CameraManager, FollowsSmoothlyPerPhysicsStepOrExactlyAfterTheFrame) {
   }
 }
 
+// The world's limits hold the point taken from the player (corners either way round), also at a game
+// reset; a camera zone's focus beyond them is still framed.
+TEST(CameraManager, FollowingStopsAtTheWorldsLimitsButAZoneFocusDoesNot) {
+  Stage s;
+  s.rig->fixedFollow = true;
+  s.rig->limitFollow = true;
+  s.rig->followAreaMin = {4.0f, -8.0f};
+  s.rig->followAreaMax = {-4.0f, 20.0f};  // x given the other way round
+  auto* zone = s.Zone("Zone", {0.0f, 0.0f, -11.0f});
+  s.Frames(1);
+  struct Case {
+    Vec3 player, rig;
+  };
+  for (const Case& c : {Case{{1.0f, 0.0f, 2.0f}, {1.0f, 0.0f, 2.0f}}, Case{{0.0f, 0.0f, -11.5f}, {0.0f, 0.0f, -8.0f}},
+                        Case{{-9.0f, 0.0f, 25.0f}, {-4.0f, 0.0f, 20.0f}}}) {
+    s.playerObject.transform().SetPosition(c.player);
+    s.Frames(1);
+    EXPECT_LT(glm::distance(s.rig->transform().position(), c.rig), 1e-4f) << c.player.x << " " << c.player.z;
+  }
+  s.playerObject.transform().SetPosition({0.0f, 0.0f, -12.0f});
+  s.rig->OnGameReset();
+  EXPECT_NEAR(s.rig->transform().position().z, -8.0f, 1e-5f);
+  zone->Enter(s.playerObject);
+  s.Frames(1);
+  EXPECT_NEAR(s.rig->transform().position().z, -11.0f, 1e-5f);
+}
+
 TEST(CameraManager, ZoneEntrySwitchesPresetAndGoalAndExitRestoresThem) {
   Stage s;
   s.rig->fixedFollow = true;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/GameTypes.h"
+#include "camera/ArrowGuidPoint.h"
+#include "camera/ArrowGuider.h"
 #include "flow/GameSounds.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -10,6 +12,7 @@
 #include "platform/data/SceneManager.h"
 #include "platform/nav/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "support/Probe.h"
 #include "walls/WallGroupGlobalManager.h"
 #include "walls/WallsFixture.h"
 
@@ -182,6 +185,39 @@ TEST(WallGroup, SavesBrokenWallsInBreakingOrderAndHidesThemAtTheNextStart) {
   EXPECT_EQ(second.world.store().GetString("WallGroup_51001"), "2_0_1");
 }
 
+// OnWallBroken runs once per wall: as it breaks, and at the next start for each wall saved broken.
+TEST(WallGroup, TellsOfEveryBrokenWallAsItBreaksAndAgainAtTheNextStart) {
+  const auto poke = [](test::Probe& p) {
+    Action a;
+    a.target = p.handle();
+    a.method = test::Probe::StaticType().FindMethod("Poke");
+    return a;
+  };
+  WallsWorld first;
+  WallGroupGlobal& group = first.MakeGroup(Vec3(0.0f), 51001, true);
+  auto* told = first.world.CreateObject("told").AddComponent<test::Probe>();
+  group.OnWallBroken.Add(poke(*told));
+  std::vector<WallHandler*> walls;
+  for (int i = 0; i < 3; ++i) walls.push_back(&first.MakeWall(&group, Vec3(2.0f * i, 0.0f, 0.0f), 2, 1));
+  first.Frames(1);
+  walls[1]->HammerHit();
+  EXPECT_EQ(told->counter, 0) << "a hit alone breaks nothing";
+  walls[1]->HammerHit();
+  walls[1]->HammerHit();
+  walls[1]->DoDestroy();  // already down: told once
+  walls[2]->DoDestroy();
+  EXPECT_EQ(told->counter, 2);
+  first.Frames(1);
+
+  WallsWorld second(test::CopyStore(first.world.store()));
+  WallGroupGlobal& again = second.MakeGroup(Vec3(0.0f), 51001, true);
+  auto* retold = second.world.CreateObject("told").AddComponent<test::Probe>();
+  again.OnWallBroken.Add(poke(*retold));
+  for (int i = 0; i < 3; ++i) second.MakeWall(&again, Vec3(2.0f * i, 0.0f, 0.0f), 2, 1);
+  second.Frames(2);
+  EXPECT_EQ(retold->counter, 2);
+}
+
 TEST(WallGroup, ADamagedSavedListLoadsWhatIsSoundAndSaysOnceWhatItSkipped) {
   struct Case {
     const char* saved;
@@ -298,6 +334,46 @@ TEST(WallsInWorldOne, CharactersWalkIntoTheEastWingWhereTheSavedBrokenWallStood)
     } else {
       EXPECT_GT(glm::distance(reached, wing), 2.0f) << "the standing wall closes the wing";
     }
+  }
+}
+
+// World 1 as shipped: the guide arrow leaves the east wall for the CORRIDOR pad once a wall of the
+// east wall is down, whichever wall it is; a hammer bought later no longer points back at the wall; and
+// a save whose arrow was left on the wall with a wall broken resumes at the corridor.
+TEST(WallsInWorldOne, TheGuideArrowGoesOnToTheCorridorOnceAnEastWallIsDown) {
+  RegisterGameTypes();
+  constexpr int EAST_WALL = 51013, CORRIDOR = 51006;
+  for (const bool savedBroken : {false, true}) {
+    WorldConfig config;
+    config.dataRoot = CB_SOURCE_DIR "/data";
+    auto store = std::make_unique<MemoryStore>();
+    store->SetInt("TARGET", EAST_WALL);
+    if (savedBroken) store->SetString("WallGroup_45001", "2");  // broken before the guide point was switched
+    config.store = std::move(store);
+    World world(std::move(config));
+    Diagnostics faults;
+    ASSERT_NE(world.GetSystem<SceneManager>().LoadSceneNow(0, faults), nullptr);
+    ASSERT_TRUE(faults.empty());
+    for (int i = 0; i < 10; ++i) world.Step(test::DT);
+
+    ArrowGuider* arrow = world.FindObjectOfType<ArrowGuider>();
+    ASSERT_NE(arrow, nullptr);
+    const auto guidedTo = [&] { return arrow->target ? arrow->target->ID : 0; };
+    if (!savedBroken) {
+      EXPECT_EQ(guidedTo(), EAST_WALL);
+      WallGroupGlobal* group = world.FindObjectOfType<WallGroupGlobal>();
+      ASSERT_NE(group, nullptr);
+      group->wallHandlers.front()->DoDestroy();  // the south one: its hits never moved the arrow
+      world.Step(test::DT);
+    }
+    EXPECT_EQ(guidedTo(), CORRIDOR) << (savedBroken ? "saved broken" : "broken now");
+    EXPECT_EQ(world.store().GetInt("TARGET", 0), CORRIDOR);
+
+    // The hammer seller's paid action points at the east wall's point: now gone, the corridor it is.
+    for (ArrowGuidPoint* p : world.FindObjectsOfType<ArrowGuidPoint>(true))
+      if (p->ID == EAST_WALL) arrow->SetTarget(p);
+    world.Step(test::DT);
+    EXPECT_EQ(guidedTo(), CORRIDOR);
   }
 }
 
