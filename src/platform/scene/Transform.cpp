@@ -84,6 +84,18 @@ void Transform::Unwatch(TransformMoveLog& log) {
   *w = Watcher{};
 }
 
+std::uint32_t Transform::watchTag(const TransformMoveLog& log) const {
+  for (const Watcher& w : watchers_)
+    if (w.log == &log) return w.tag;
+  return 0;
+}
+
+void Transform::SetWatchTag(const TransformMoveLog& log, std::uint32_t tag) {
+  Watcher* w = WatcherOf(&log);
+  CB_ASSERT(w, "a watch tag is kept only while the log watches the transform");
+  w->tag = tag;
+}
+
 void Transform::Refresh() const {
   const Mat4 local = math::TRS(localPosition_, localRotation_, localScale_);
   if (parent_) {

@@ -102,6 +102,10 @@ class Transform {
   static constexpr int MAX_MOVE_LOGS = 2;
   void Watch(TransformMoveLog& log);
   void Unwatch(TransformMoveLog& log);
+  // A number the listener keeps in this transform's watch record for `log` (its own index of what
+  // stands here, say), so a reported move leads straight to it. 0 until set; cleared with the watch.
+  std::uint32_t watchTag(const TransformMoveLog& log) const;
+  void SetWatchTag(const TransformMoveLog& log, std::uint32_t tag);
   bool watched() const {
     for (const Watcher& w : watchers_)
       if (w.log) return true;
@@ -131,6 +135,7 @@ class Transform {
   struct Watcher {
     TransformMoveLog* log = nullptr;
     std::uint32_t index = 0;  // in log->moved_ while reported
+    std::uint32_t tag = 0;    // the listener's own
     std::uint16_t count = 0;
     bool reported = false;    // listed since the log's last drain
   };

@@ -35,8 +35,11 @@ void RendererGrid::Add(MeshRenderer& r) {
     e.at = static_cast<std::uint32_t>(unfiled_.size());
     unfiled_.push_back(slot);
   } else {
-    r.transform().Watch(moves_);  // filed on the next Refresh, with everything else that moved
-    e.cell = -2;                  // watched, not filed yet
+    Transform& t = r.transform();
+    t.Watch(moves_);  // filed on the next Refresh, with everything else that moved
+    e.cell = -2;      // watched, not filed yet
+    e.next = FirstOn(t, moves_);
+    t.SetWatchTag(moves_, slot + 1u);
   }
 }
 
@@ -51,7 +54,17 @@ void RendererGrid::Remove(MeshRenderer& r) {
     unfiled_.pop_back();
   } else {
     Unfile(slot);
-    r.transform().Unwatch(moves_);
+    Transform& t = r.transform();
+    // Out of the transform's list of renderers.
+    const std::uint32_t first = FirstOn(t, moves_);
+    if (first == slot) {
+      t.SetWatchTag(moves_, e.next + 1u);
+    } else {
+      std::uint32_t s = first;
+      while (entries_[s].next != slot) s = entries_[s].next;
+      entries_[s].next = e.next;
+    }
+    t.Unwatch(moves_);
   }
   e = Entry{};
   r.gridSlot_ = ~0u;
@@ -119,23 +132,19 @@ void RendererGrid::Refile(std::uint32_t slot) {
 
 void RendererGrid::Refresh() {
   // A world full of walking characters moves thousands of parts a frame, each a few cache misses
-  // away (transform, object, its components): the next ones are fetched while this one is filed.
+  // away (transform, renderer): the next ones are fetched while this one is filed.
   const std::vector<Transform*>& moved = moves_.moved();
   constexpr std::size_t AHEAD = 8;
   for (std::size_t i = 0; i < moved.size(); ++i) {
     if (i + 2 * AHEAD < moved.size()) __builtin_prefetch(moved[i + 2 * AHEAD]);
     if (i + AHEAD < moved.size()) {
-      const auto& ahead = moved[i + AHEAD]->gameObject().components();
-      if (!ahead.empty()) __builtin_prefetch(ahead.front().get());
+      const std::uint32_t ahead = FirstOn(*moved[i + AHEAD], moves_);
+      if (ahead < entries_.size()) __builtin_prefetch(entries_[ahead].renderer);
     }
-    for (const auto& c : moved[i]->gameObject().components()) {
-      auto* r = dynamic_cast<MeshRenderer*>(c.get());
-      if (!r || r->gridSlot_ >= entries_.size() || entries_[r->gridSlot_].renderer != r) continue;
-      const std::uint32_t slot = r->gridSlot_;
+    for (std::uint32_t slot = FirstOn(*moved[i], moves_); slot != kNone; slot = entries_[slot].next) {
       const std::int32_t cell = entries_[slot].cell;
-      if (cell == -1) continue;  // skinned: never filed
       Vec3 centre, half;
-      BoundsOf(r->worldMatrix(), centre, half);
+      BoundsOf(entries_[slot].renderer->worldMatrix(), centre, half);
       // Still within its column's box (a limb swinging, a character walking within its column's
       // reach): the column still holds it and nothing needs filing.
       if (cell >= 0 && Holds(slot, centre, half)) continue;

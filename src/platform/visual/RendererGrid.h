@@ -3,7 +3,9 @@
 // instead of every renderer of the world. Renderers are filed by their centre; a column's box grows
 // to hold what is filed in it (and starts afresh once it empties). Moves are followed through the
 // transforms' move log: only what moved is looked at, and only what left its column's box is filed
-// again (a swinging limb or a character walking about inside its column stays where it is filed). Skinned renderers change shape as they play,
+// again (a swinging limb or a character walking about inside its column stays where it is filed). A
+// watched transform keeps the slot of its renderers in its watch record, so a move leads to them
+// without a look through its object's components. Skinned renderers change shape as they play,
 // so they are not filed but listed apart and tested every frame.
 #pragma once
 
@@ -48,7 +50,11 @@ class RendererGrid {
     std::uint64_t order = 0;
     std::int32_t cell = -1;  // -1: unfiled (skinned) or free
     std::uint32_t at = 0;    // index in its cell's slots or in unfiled_
+    std::uint32_t next = kNone;  // the next renderer on the same transform
   };
+  static constexpr std::uint32_t kNone = ~0u;
+  // The transform's watch tag is its first renderer's slot + 1 (0: none).
+  static std::uint32_t FirstOn(const Transform& t, const TransformMoveLog& log) { return t.watchTag(log) - 1u; }
   void File(std::uint32_t slot);
   void FileAt(std::uint32_t slot, const Vec3& centre, const Vec3& half);  // its world box, worked out
   void Unfile(std::uint32_t slot);

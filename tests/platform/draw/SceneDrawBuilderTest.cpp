@@ -190,6 +190,46 @@ TEST(SceneDrawBuilder, APartMovingInsideItsColumnsBoxIsListedOnceItLeavesIt) {
   EXPECT_FALSE(listed());
 }
 
+// Several renderers on one object all follow its moves, whichever of them is switched off and on.
+TEST(SceneDrawBuilder, EveryRendererOnAMovedObjectFollowsIt) {
+  Yard y;
+  GameObject& bunk = y.world.CreateObject("Bunk");
+  bunk.transform().SetPosition({-300, 0, 0});
+  MeshRenderer* parts[3];
+  for (int i = 0; i < 3; ++i) {
+    parts[i] = bunk.AddComponent<MeshRenderer>();
+    parts[i]->castShadows = false;
+    parts[i]->color = Color(0.2f * static_cast<float>(i + 1), 0.5f, 0, 1);
+  }
+  auto listed = [&] {
+    y.Build();
+    std::string seen;
+    for (const render::MeshDraw& m : y.list.meshes)
+      for (int i = 0; i < 3; ++i)
+        if (m.color == parts[i]->color) seen += static_cast<char>('0' + i);
+    return seen;
+  };
+  EXPECT_EQ(listed(), "");
+  bunk.transform().SetPosition({0, 0, 0});
+  EXPECT_EQ(listed(), "012");
+  // Off in the middle, then the first and last: the rest still follow.
+  for (int off : {1, 0, 2}) {
+    parts[off]->SetEnabled(false);
+    bunk.transform().SetPosition({-300, 0, 0});
+    listed();
+    bunk.transform().SetPosition({0, 0, 0});
+    std::string left;
+    for (int i = 0; i < 3; ++i)
+      if (parts[i]->enabled()) left += static_cast<char>('0' + i);
+    EXPECT_EQ(listed(), left) << "after switching off part " << off;
+  }
+  for (MeshRenderer* r : {parts[2], parts[0], parts[1]}) r->SetEnabled(true);
+  bunk.transform().SetPosition({-300, 0, 0});
+  EXPECT_EQ(listed(), "");
+  bunk.transform().SetPosition({0, 0, 0});
+  EXPECT_EQ(listed(), "201");  // in the order they came back, as the registry lists them
+}
+
 // Only what the camera can see is listed: behind it, beside the view, past the far plane or too close
 // all stay out; a box that pokes into the view from outside stays in. A shadow caster above the top of
 // the view is left out but its blob on the floor, which the camera sees, is kept.
