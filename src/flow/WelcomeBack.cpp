@@ -50,8 +50,10 @@ std::string WelcomeBack::AwayText(double seconds) {
   char text[48];
   if (minutes >= 60)
     std::snprintf(text, sizeof text, "Away %ld h %02ld min", minutes / 60, minutes % 60);
-  else
+  else if (minutes >= 1)
     std::snprintf(text, sizeof text, "Away %ld min", minutes);
+  else  // a short break still earns something: say how short rather than "0 min"
+    std::snprintf(text, sizeof text, "Away %ld s", static_cast<long>(std::max(0.0, seconds)));
   return text;
 }
 

@@ -37,7 +37,7 @@ class WelcomeBack : public Component, public SingleInstance<WelcomeBack> {
 
   // Seconds counted for a return at `now` after a save at `saved`: 0 .. the cap.
   static double CountedSeconds(std::int64_t saved, std::int64_t now, float maxHours);
-  static std::string AwayText(double seconds);  // "Away 2 h 05 min", "Away 10 min"
+  static std::string AwayText(double seconds);  // "Away 2 h 05 min", "Away 10 min", "Away 45 s"
 
   void SaveNow();  // notes the time as the last save (not in a world the exit replaces at once)
   void Collect();  // the panel's button: hides it

@@ -102,6 +102,15 @@ TEST(WelcomeBack, RoomsGetTheirPeriodsSinceTheLastSaveCappedAtEightHoursAndTheir
   }
 }
 
+TEST(WelcomeBack, AwayTextSaysSecondsUnderAMinuteThenMinutesThenHours) {
+  const std::pair<double, const char*> cases[] = {
+      {0.0, "Away 0 s"},           {45.9, "Away 45 s"},
+      {60.0, "Away 1 min"},        {59 * 60.0 + 59, "Away 59 min"},
+      {3600.0, "Away 1 h 00 min"}, {2 * 3600.0 + 5 * 60, "Away 2 h 05 min"},
+  };
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(WelcomeBack::AwayText(seconds), text) << seconds;
+}
+
 TEST(WelcomeBack, IsCountedOnceAndTheSavedTimeFollowsPlay) {
   g_now = SAVED + 600;
   AwayWorld first(SavedAt(std::to_string(SAVED)));
