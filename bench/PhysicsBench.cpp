@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "AllocCounter.h"
+#include "platform/nav/CrowdAvoidance.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavigationWorld.h"
@@ -186,16 +187,7 @@ struct RawNav {
     crowd = dtAllocCrowd();
     crowd->init(1024, 1.0f, mesh);
     crowd->getEditableFilter(0)->setIncludeFlags(1);
-    const int divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
-    for (int q = 0; q < 4; ++q) {
-      dtObstacleAvoidanceParams ap;
-      std::memcpy(&ap, crowd->getObstacleAvoidanceParams(0), sizeof(ap));
-      ap.velBias = 0.5f;
-      ap.adaptiveDivs = static_cast<unsigned char>(divs[q]);
-      ap.adaptiveRings = static_cast<unsigned char>(rings[q]);
-      ap.adaptiveDepth = static_cast<unsigned char>(depth[q]);
-      crowd->setObstacleAvoidanceParams(q, &ap);
-    }
+    SetCrowdAvoidanceQualities(*crowd);  // the engine's own avoidance settings
   }
   ~RawNav() {
     dtFreeCrowd(crowd);

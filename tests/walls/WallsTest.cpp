@@ -307,21 +307,32 @@ TEST(WallGroups, TheNearestGroupAloneAnswersWhichWallIsNext) {
   EXPECT_EQ(WallGroupGlobalManager::getClosedWallGroup(&digger.transform()), &farA);
 }
 
+// World 1 as shipped, loaded over `store` and run for ten frames; null (with the test failed) when the
+// world does not load cleanly.
+std::unique_ptr<World> WorldOneFrom(std::unique_ptr<MemoryStore> store) {
+  WorldConfig config;
+  config.dataRoot = CB_SOURCE_DIR "/data";
+  config.store = std::move(store);
+  auto world = std::make_unique<World>(std::move(config));
+  Diagnostics faults;
+  const bool loaded = world->GetSystem<SceneManager>().LoadSceneNow(0, faults) != nullptr;
+  EXPECT_TRUE(loaded);
+  EXPECT_TRUE(faults.empty());
+  if (!loaded || !faults.empty()) return nullptr;
+  for (int i = 0; i < 10; ++i) world->Step(test::DT);
+  return world;
+}
+
 // World 1 as shipped: the hall's east wall keeps characters out of the east wing until its middle wall
 // has fallen, also when it fell in an earlier run.
 TEST(WallsInWorldOne, CharactersWalkIntoTheEastWingWhereTheSavedBrokenWallStood) {
   RegisterGameTypes();
   for (const bool broken : {false, true}) {
-    WorldConfig config;
-    config.dataRoot = CB_SOURCE_DIR "/data";
     auto store = std::make_unique<MemoryStore>();
     if (broken) store->SetString("WallGroup_45001", "1");
-    config.store = std::move(store);
-    World world(std::move(config));
-    Diagnostics faults;
-    ASSERT_NE(world.GetSystem<SceneManager>().LoadSceneNow(0, faults), nullptr);
-    ASSERT_TRUE(faults.empty());
-    for (int i = 0; i < 10; ++i) world.Step(test::DT);
+    const std::unique_ptr<World> loaded = WorldOneFrom(std::move(store));
+    ASSERT_NE(loaded, nullptr);
+    World& world = *loaded;
 
     const Vec3 hall(7.0f, 0.0f, 0.0f);
     const Vec3 wing(12.0f, 0.0f, 0.0f);
@@ -344,17 +355,12 @@ TEST(WallsInWorldOne, TheGuideArrowGoesOnToTheCorridorOnceAnEastWallIsDown) {
   RegisterGameTypes();
   constexpr int EAST_WALL = 51013, CORRIDOR = 51006;
   for (const bool savedBroken : {false, true}) {
-    WorldConfig config;
-    config.dataRoot = CB_SOURCE_DIR "/data";
     auto store = std::make_unique<MemoryStore>();
     store->SetInt("TARGET", EAST_WALL);
     if (savedBroken) store->SetString("WallGroup_45001", "2");  // broken before the guide point was switched
-    config.store = std::move(store);
-    World world(std::move(config));
-    Diagnostics faults;
-    ASSERT_NE(world.GetSystem<SceneManager>().LoadSceneNow(0, faults), nullptr);
-    ASSERT_TRUE(faults.empty());
-    for (int i = 0; i < 10; ++i) world.Step(test::DT);
+    const std::unique_ptr<World> loaded = WorldOneFrom(std::move(store));
+    ASSERT_NE(loaded, nullptr);
+    World& world = *loaded;
 
     ArrowGuider* arrow = world.FindObjectOfType<ArrowGuider>();
     ASSERT_NE(arrow, nullptr);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/nav/CrowdAvoidance.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSurface.h"
@@ -392,17 +393,7 @@ bool NavigationWorld::Impl::MakeCrowd() {
   if (!query || dtStatusFailed(query->init(mesh, 2048)) || !crowd || !crowd->init(MAX_AGENTS, MAX_AGENT_RADIUS, mesh))
     return false;
   crowd->getEditableFilter(0)->setIncludeFlags(POLY_WALK);
-  // dtCrowd::init gives every avoidance quality the same settings; make 0..3 cheap to careful.
-  const int divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
-  for (int q = 0; q < 4; ++q) {
-    dtObstacleAvoidanceParams ap;
-    std::memcpy(&ap, crowd->getObstacleAvoidanceParams(0), sizeof(ap));
-    ap.velBias = 0.5f;
-    ap.adaptiveDivs = static_cast<unsigned char>(divs[q]);
-    ap.adaptiveRings = static_cast<unsigned char>(rings[q]);
-    ap.adaptiveDepth = static_cast<unsigned char>(depth[q]);
-    crowd->setObstacleAvoidanceParams(q, &ap);
-  }
+  SetCrowdAvoidanceQualities(*crowd);
   return true;
 }
 
