@@ -61,6 +61,7 @@ void GameObject::RefreshActive() {
 
 void GameObject::OnHierarchyChanged() {
   ++world_->structureVersion_;
+  if (transform_.shownOnly_ || (transform_.parent_ && transform_.parent_->shownOnly_)) ++world_->shownOnlyVersion_;
   RefreshActive();
 }
 

@@ -108,6 +108,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent, Scene* scen
   if (parent) {
     g.transform_.parent_ = parent;
     parent->children_.push_back(&g.transform_);
+    if (parent->shownOnly_) ++shownOnlyVersion_;
   } else {
     target->roots_.push_back(&g.transform_);
   }
@@ -122,6 +123,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent, Scene* scen
 
 void World::Register(Component& c) {
   ++structureVersion_;
+  if (c.gameObject_->transform_.shownOnly_) ++shownOnlyVersion_;
   c.worldIndex_ = components_.size();
   components_.push_back(&c);
   for (int pass = 0; pass < 3; ++pass)

@@ -156,7 +156,9 @@ void World::Revive(GameObject& g, const GameObject& src, Transform* parent, Scen
     t.parent_ = parent;
     if (parent) parent->children_.push_back(&t);
     else scene->roots_.push_back(&t);
+    if (parent && parent->shownOnly_) ++shownOnlyVersion_;
   }
+  t.shownOnly_ = 0;
   g.name_ = src.name_;
   g.tag_ = src.tag_;
   g.layer_ = src.layer_;
