@@ -251,6 +251,7 @@ Component* World::MatchingComponent(const Component& original, GameObject& copy)
 
 void World::MarkDestroyed(GameObject& g) {
   g.destroyPending_ = true;
+  for (auto& c : g.components_) c->objectGone_ = true;
   for (Transform* c : g.transform().children()) MarkDestroyed(c->gameObject());
 }
 
@@ -477,17 +478,14 @@ void World::RunStarts() {
 // ---------------------------------------------------------------------------------------------
 // Frame
 
-static bool Runs(const Component* c) {
-  return c && c->isActiveAndEnabled() && !c->isDestroyed() && !c->gameObject().isDestroyed();
-}
-
 void World::RunComponents(int pass, void (Component::*callback)()) {
   // Components made during the pass are past `n`: they start next frame. Destroyed ones read null.
   const std::vector<Component*>& list = passes_[pass];
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (Runs(c) && c->started_) (c->*callback)();
+    // Read from the component alone: the pass visits no object.
+    if (c && c->live_ && c->started_ && !c->destroyPending_ && !c->objectGone_) (c->*callback)();
   }
 }
 

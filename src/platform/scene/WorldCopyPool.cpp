@@ -181,6 +181,7 @@ void World::Revive(GameObject& g, const GameObject& src, Transform* parent, Scen
     const TypeInfo& type = from->Type();
     type.Remake(c, *from);
     c.gameObject_ = &g;
+    c.world_ = this;
     c.enabled_ = from->enabled();
     map.push_back({CopyKey(from->handle()), c.handle()});
     made.push_back(&c);
