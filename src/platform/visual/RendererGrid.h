@@ -17,6 +17,7 @@
 // object around them is whole.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -89,6 +90,14 @@ class RendererGrid {
   // kBodyTag | body index. In joints_, it is the body index + 1.
   static constexpr std::uint32_t kBodyTag = 0x80000000u;
   static std::uint32_t FirstOn(const Transform& t, const TransformMoveLog& log) { return t.watchTag(log) - 1u; }
+  // Centre and half size of the world box round the unit cube through m, which holds every primitive.
+  static void BoundsOf(const Mat4& m, Vec3& center, Vec3& half) {
+    for (int i = 0; i < 3; ++i) half[i] = 0.5f * (std::abs(m[0][i]) + std::abs(m[1][i]) + std::abs(m[2][i]));
+    center = Vec3(m[3]);
+  }
+  static bool Within(const Vec3& center, const Vec3& half, const Vec3& min, const Vec3& max) {
+    return glm::all(glm::greaterThanEqual(center - half, min)) && glm::all(glm::lessThanEqual(center + half, max));
+  }
   void File(std::uint32_t slot);
   void FileAt(std::uint32_t slot, const Vec3& centre, const Vec3& half);  // its world box, worked out
   void Unfile(std::uint32_t slot);
@@ -99,6 +108,7 @@ class RendererGrid {
   Transform* BodyRootOf(const MeshRenderer& r) const;  // null: filed on its own
   void WatchAlone(std::uint32_t slot);  // onto its transform's list of renderers, filed now
   void UnwatchAlone(std::uint32_t slot);
+  std::uint32_t BodyAt(Transform& root);  // the body at root, made if need be; kNone: root cannot be one
   // Adds a part to body b, watching its chain up to the root. False (nothing changed) when its chain
   // does not reach the root or passes through another body's joint.
   bool Join(std::uint32_t b, std::uint32_t slot);
