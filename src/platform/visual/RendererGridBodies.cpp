@@ -102,8 +102,11 @@ void RendererGrid::Leave(std::uint32_t slot) {
   if (body.cell >= 0) --cells_[static_cast<std::size_t>(body.cell)].renderers;
   e.cell = kNew;
   e.body = kNone;
-  // The rest keep the reach they had: it still holds them.
+  // The rest keep the reach they had, which still holds them; the watches on the chain of the one that
+  // left are let go on the next Refresh (not now: a parent change of it may not be heard yet), so a
+  // part switched off and on again does not pile up watches.
   if (body.parts.empty()) Dissolve(b);
+  else MarkRegroup(b);
 }
 
 void RendererGrid::PlaceBody(std::uint32_t b) {

@@ -102,7 +102,8 @@ struct Street {
 
 // Standing just beyond the far side of the view, a body tipped over towards the camera pokes its
 // head in (the reach must hold a chain stretched straight out); then walking across that side with
-// every joint flung to random turns each frame: parts poke in and out of view, never heard one by one.
+// every joint flung to random turns each frame (an arm switched off and on now and then): parts poke
+// in and out of view, never heard one by one.
 TEST(BodyDraw, LimbsSwingingInsideTheirBodysReachAreListedAsTheFullWalkLists) {
   Street s(Vec3(0.0f));
   const float far = s.world.FindObject("Main Camera")->GetComponent<Camera>()->farClipPlane - 10.0f;  // world z
@@ -128,6 +129,7 @@ TEST(BodyDraw, LimbsSwingingInsideTheirBodysReachAreListedAsTheFullWalkLists) {
     s.root->transform().SetPosition({0.0f, 0.0f, far + 3.0f - 0.025f * static_cast<float>(frame)});
     s.root->transform().SetLocalEulerAngles({0.0f, 3.0f * static_cast<float>(frame), 0.0f});
     for (Transform* j : joints) j->SetLocalEulerAngles({turn(rng), turn(rng), turn(rng)});
+    s.parts[3]->SetEnabled(frame % 7 != 3);  // an arm switched off now and then: it leaves and joins again
     s.ExpectSameAsFullWalk("frame " + std::to_string(frame));
     if (!s.list.meshes.empty() && s.list.meshesCulled > 0) ++partlySeen;
   }
