@@ -59,7 +59,7 @@ class RendererGrid {
   // transform), Refile files it again.
   bool Holds(std::uint32_t slot, const Vec3& center, const Vec3& half) const;
   void Refile(std::uint32_t slot);
-  // Whether a renderer is filed as a part of a body (for tests and benchmarks).
+  // Whether a renderer is filed as a part of a body (for tests).
   bool InBody(std::uint32_t slot) const { return slot < entries_.size() && entries_[slot].cell == kInBody; }
 
  private:
