@@ -23,6 +23,7 @@ bool SameBits(const T& a, const T& b) {
 // A write of the value already held moves nothing: the parts below stay clean and no log hears it.
 void Transform::SetLocalPosition(const Vec3& p) {
   if (SameBits(p, localPosition_)) return;
+  if (p != localPosition_) ReportOwnChange();
   localPosition_ = p;
   MarkMoved();
 }
@@ -34,6 +35,7 @@ void Transform::SetLocalRotation(const Quat& r) {
 }
 void Transform::SetLocalScale(const Vec3& s) {
   if (SameBits(s, localScale_)) return;
+  if (s != localScale_) ReportOwnChange();
   localScale_ = s;
   MarkMoved();
 }
@@ -48,11 +50,29 @@ void Transform::MarkMoved() {
   if (dirty_) return;
   dirty_ = true;
   for (Watcher& w : watchers_)
-    if (w.log && !w.reported) {
+    if (w.log && !w.reported && !w.ownOnly) {
       w.reported = true;
       w.log->Add(*this, w.index);
     }
   for (Transform* c : children_) c->MarkMoved();
+}
+
+void Transform::ReportOwnChange() {
+  // Heard even when already marked moved: a parent's move earlier in the frame says nothing of this.
+  for (Watcher& w : watchers_)
+    if (w.ownOnly && !w.reported) {
+      w.reported = true;
+      w.log->Add(*this, w.index);
+    }
+}
+
+void Transform::LeaveLogs() {
+  for (Watcher& w : watchers_) {
+    if (!w.log) continue;
+    if (w.reported) w.log->Take(w.index);
+    if (w.log->keepsGone_) w.log->gone_.push_back({this, w.tag});
+    w = Watcher{};
+  }
 }
 
 Transform::Watcher* Transform::WatcherOf(const TransformMoveLog* log) {
@@ -87,6 +107,8 @@ void Transform::Watch(TransformMoveLog& log) {
   CB_ASSERT(w, "a transform is watched by at most MAX_MOVE_LOGS logs");
   if (w->count++ > 0) return;
   w->log = &log;
+  w->ownOnly = log.hears_ == TransformMoveLog::Hears::OwnChanges;
+  if (w->ownOnly) return;
   // Whatever moved before the watch began is reported as a move too.
   w->reported = true;
   log.Add(*this, w->index);
@@ -204,6 +226,7 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 void Transform::DetachFromParent() {
+  ReportOwnChange();
   auto& list = parent_ ? parent_->children_ : owner_->scene()->roots_;
   std::erase(list, this);
   parent_ = nullptr;
