@@ -118,8 +118,9 @@ class Transform {
 
   // Reports this transform's moves (its own or a parent's) to `log`, once per drain; to a log that
   // hears own changes, only those (see TransformMoveLog). Counted per log: as many Unwatch calls as
-  // Watch calls end it. Up to MAX_MOVE_LOGS logs watch one transform. A move log hears a first
-  // report at once (whatever moved before the watch began); an own-change log does not.
+  // Watch calls end it. Up to MAX_MOVE_LOGS logs watch one transform. A move log hears a report at
+  // once on every Watch (whatever moved before the watch began; what joins a transform already
+  // watched); an own-change log does not.
   static constexpr int MAX_MOVE_LOGS = 2;
   void Watch(TransformMoveLog& log);
   void Unwatch(TransformMoveLog& log);
