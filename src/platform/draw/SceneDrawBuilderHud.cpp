@@ -118,6 +118,7 @@ constexpr int MAX_STACKING_PASSES = 8;         // a label climbs over at most th
 
 // A label whose point is more than a screen away from the screen can neither show nor push a label
 // that shows: it is left out before its text is laid out or stacked (stacking compares every pair).
+// The label grid's columns are passed over by the same rule (View::nearScreen): keep the two alike.
 bool FarOffScreen(const Vec2& at, const Vec2& screen) {
   return at.x < -screen.x || at.x > 2.0f * screen.x || at.y < -screen.y || at.y > 2.0f * screen.y;
 }
