@@ -430,7 +430,9 @@ void PhysicsWorld::Add(Rigidbody& b) {
   p->serial = im.nextBodySerial++;
   b.proxy_ = p;
   im.bodies.push_back(p);
-  PartsOf(*p->object).body = p;
+  ObjectParts& parts = PartsOf(*p->object);
+  parts.body = p;
+  p->parts = &parts;
   b.transform().Watch(im.moves);
   RebuildObject(b.gameObject());
 }
@@ -813,7 +815,8 @@ void PhysicsWorld::SyncBody(BodyProxy& b) {
 }
 
 void PhysicsWorld::WriteBackAfterStep() {
-  for (BodyProxy* b : impl_->bodies) {
+  Impl& im = *impl_;
+  for (BodyProxy* b : im.bodies) {
     if (!b->inWorld || !b->dynamic() || !b->rb->isActive()) continue;
     const btTransform& bt = b->rb->getWorldTransform();
     const Quat rot = FromBt(bt.getRotation());
@@ -823,6 +826,10 @@ void PhysicsWorld::WriteBackAfterStep() {
     b->lastLocalPosition = t.localPosition();
     b->lastLocalRotation = t.localRotation();
     b->lastParent = t.parent();
+    // Physics moved it, so the next step has nothing to follow on its object, unless the object
+    // holds further colliders that move with the body. Its children still hear the move.
+    const ColliderProxy* only = b->parts->colliders;
+    if (only == b->primary && (!only || !only->nextOnObject)) im.moves.Forget(t);
   }
 }
 
