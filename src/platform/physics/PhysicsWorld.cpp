@@ -175,7 +175,9 @@ struct ReservedSolver : btSequentialImpulseConstraintSolver {
 // of bodies (asleep too: a box left alone moves into the broadphase's tree of still things, and
 // back when it stirs, allocating each time) and of colliders code moved within the last second, so
 // what stops and goes (a walker waiting its turn) stays where it is; a collider that has stood still
-// for longer settles into the tree of still things, where it costs the step nothing.
+// for longer settles into the tree of still things, where it costs the step nothing. A kinematic
+// body whose box code refreshed since the last step (a walker the crowd moved, synced for the
+// frame's queries) is not refreshed again: only code moves it, so its box is still right.
 struct StepWorld : btDiscreteDynamicsWorld {
   static constexpr std::uint64_t SETTLE_STEPS = 60;
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -196,8 +198,16 @@ struct StepWorld : btDiscreteDynamicsWorld {
     movers.pop_back();
     p.mover = -1;
   }
+  // Marks a kinematic body's box as refreshed for the coming step.
+  void RefreshedForStep(btCollisionObject& co) const { co.setUserIndex2(StepMark()); }
+  int StepMark() const { return static_cast<int>(step & 0x7fffffff); }
   void updateAabbs() override {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) updateSingleAabb(m_nonStaticRigidBodies[i]);
+    const int mark = StepMark();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      if (b->getUserIndex2() == mark && b->isKinematicObject()) continue;
+      updateSingleAabb(b);
+    }
     for (std::size_t i = 0; i < movers.size();) {
       ColliderProxy& p = *movers[i];
       if (step - p.movedAt > SETTLE_STEPS) {
@@ -795,6 +805,7 @@ void PhysicsWorld::SyncPose(ColliderProxy& p) {
   p.co->setWorldTransform(ColliderTransform(pose, p.offset));
   im.world.updateSingleAabb(p.co);
   if (!p.primary) im.world.AddMover(p);
+  else im.world.RefreshedForStep(*p.co);
 }
 
 // A dynamic body whose object code moved jumps there and keeps its velocity.
