@@ -361,7 +361,7 @@ bool GlRenderer::Init(const Font& font, std::string& error) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Mipmaps keep small labels (far price tags, a shrunk HUD) smooth; the glyphs are padded for them.
   // The levels are made here rather than by glGenerateMipmap, which on a software rasteriser compiles
-  // and keeps a shader of its own for it (2 MB at start-up).
+  // and keeps a shader of its own for it (1.6 MB more at the peak of play).
   constexpr int ATLAS_LEVELS = 4;
   int size = font.atlasSize();
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, font.atlas().data());
@@ -404,7 +404,7 @@ void Upload(GLuint buffer, std::size_t& capacity, const void* data, std::size_t 
 
 // A software rasteriser (Mesa's llvmpipe) sorts a whole frame's triangles into screen tiles before it
 // draws any, holding them all at once: drawing the world's meshes and then the shadows as soon as they
-// are sorted lets the memory of one pass serve the next (5 MB less at the peak of a World 1 frame).
+// are sorted lets the memory of one pass serve the next (4 MB less at the peak of a World 1 frame).
 // A GPU is left alone: on a phone's tiled GPU a flush in mid-frame would write the picture out early.
 void GlRenderer::SoftwareFlush() const {
   if (softwareGl_) glFlush();

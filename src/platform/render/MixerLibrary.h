@@ -1,7 +1,7 @@
 // SDL_mixer's functions as the sound output calls them, found in the library at run time. The game
-// synthesises its own clips and needs only the mixer, yet linking SDL_mixer brings its codec libraries
-// (MIDI, MP3, Ogg, FLAC, JACK and glib under them: 4 MB of memory) into every run; loaded once a sound
-// device has opened, a machine without one never carries them.
+// synthesises its own clips and needs only the mixer, yet linking SDL_mixer brings its codec
+// libraries (MIDI, MP3, Ogg, FLAC, JACK and glib under them: 2.6 MB of play's memory) into every
+// run; loaded once a sound device has opened, a machine without one never carries them.
 #pragma once
 
 #include <SDL_mixer.h>
