@@ -5,8 +5,8 @@
 // the game runs (a prisoner idling in the swing would otherwise be knocked down every few seconds).
 #pragma once
 
-#include "platform/scene/LayerMask.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/LayerMask.h"
 
 namespace cb {
 
@@ -20,7 +20,7 @@ class ChainBall : public Component {
   static constexpr float KNOCK_SPEED = 0.5f;  // at rest against a prisoner it does nothing
   static constexpr int LYING_BUFFER_SIZE = 64;
 
-  Ref<Rigidbody> rb;  // its own body, taken when it is made
+  Ref<Rigidbody> rb;                                 // its own body, taken when it is made
   int MaxLyingPickUps = 12;                          // 0 or less: no limit (at most LYING_BUFFER_SIZE counted)
   float LyingRadius = 4.0f;                          // around the frame (the ball's parent), else the ball
   LayerMask pickUpLayers = LayerMask::Everything();  // layers the lying pick-ups are on

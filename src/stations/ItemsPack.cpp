@@ -52,8 +52,10 @@ void ItemsPack::Start() {
   if (!GetIt) return;
   // A gift cut short by the end of the last game: what had not landed then flies now.
   owed_ = saved.GetInt(ItemsPackOwed_SAVEKEY, 0);
-  if (owed_ > 0) Give(owed_);
-  else gameObject().SetActive(false);
+  if (owed_ > 0)
+    Give(owed_);
+  else
+    gameObject().SetActive(false);
 }
 
 void ItemsPack::OnCurrentPaidChanged() {
@@ -95,8 +97,10 @@ void ItemsPack::OnItemRecieved(Items* item) {
   owed_ = std::max(0, owed_ - worth);
   // Written in the frame the player's stack takes the item in, so the two saved values agree.
   SavedProgress saved(world().store(), ID, Save);
-  if (owed_ > 0) saved.SetInt(ItemsPackOwed_SAVEKEY, owed_);
-  else saved.Remove(ItemsPackOwed_SAVEKEY);
+  if (owed_ > 0)
+    saved.SetInt(ItemsPackOwed_SAVEKEY, owed_);
+  else
+    saved.Remove(ItemsPackOwed_SAVEKEY);
 }
 
 void ItemsPack::OnGiven() {
