@@ -17,6 +17,7 @@
 #include "app/GameTypes.h"
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
+#include "platform/visual/PoseCulling.h"
 
 namespace cb::bench {
 namespace {
@@ -30,6 +31,7 @@ struct Result {
   int eventFrames = 0;
   std::uint64_t eventAllocs = 0, quietAllocs = 0;
   std::size_t grownBy = 0;  // objects the event frames added, net (made less gone), where they grew
+  std::uint32_t posed = 0, outOfView = 0;  // bodies whose parts were posed in the last frame, and those left
 };
 
 // The finger: taps the start button, then holds a drag that circles about the middle of the screen.
@@ -93,6 +95,8 @@ bool Run(int copies, int frames, Result& out) {
   }
   TraceAllocations(false);
   out.meanUs = total / frames;
+  out.posed = world.GetSystem<PoseCulling>().madeLastFrame();
+  out.outOfView = world.GetSystem<PoseCulling>().culledLastFrame();
   return true;
 }
 
@@ -107,8 +111,8 @@ int main(int argc, char** argv) {
   RegisterGameTypes();
   std::printf("| world | objects | mean frame (us) | per object (ns) | worst frame (us) | worst / mean | "
               "frames that change the hierarchy (things made, moved, gone) | allocations in them | objects they added (net) | "
-              "allocations in the others |\n");
-  std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
+              "allocations in the others | bodies posed / out of view |\n");
+  std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
   double basePerObject = 0.0;
   for (int copies : {1, 10, 100}) {
     if (copies > largest) break;
@@ -116,9 +120,10 @@ int main(int argc, char** argv) {
     if (!bench::Run(copies, frames, r)) return 1;
     const double perObject = r.meanUs * 1000.0 / static_cast<double>(r.objects);
     if (copies == 1) basePerObject = perObject;
-    std::printf("| %dx | %zu | %.1f | %.2f (%.2fx 1x) | %.1f | %.2f | %d | %llu | %zu | %llu |\n", copies, r.objects,
-                r.meanUs, perObject, perObject / basePerObject, r.worstUs, r.worstUs / r.meanUs, r.eventFrames,
-                static_cast<unsigned long long>(r.eventAllocs), r.grownBy, static_cast<unsigned long long>(r.quietAllocs));
+    std::printf("| %dx | %zu | %.1f | %.2f (%.2fx 1x) | %.1f | %.2f | %d | %llu | %zu | %llu | %u / %u |\n", copies,
+                r.objects, r.meanUs, perObject, perObject / basePerObject, r.worstUs, r.worstUs / r.meanUs,
+                r.eventFrames, static_cast<unsigned long long>(r.eventAllocs), r.grownBy,
+                static_cast<unsigned long long>(r.quietAllocs), r.posed, r.outOfView);
     std::fflush(stdout);
   }
   return 0;

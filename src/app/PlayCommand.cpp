@@ -36,6 +36,7 @@
 #include "platform/draw/PngFile.h"
 #include "platform/draw/PointerInput.h"
 #include "platform/draw/SceneDrawBuilder.h"
+#include "platform/visual/PoseCulling.h"
 #include "platform/render/MixerAudio.h"
 #include "platform/render/SdlHaptics.h"
 #include "platform/render/Window.h"
@@ -369,6 +370,9 @@ int PlayCommand(int argc, char** argv) {
   const Vec2 drawable = s.window.drawableSize();
   world.touch().SetScreenSize(drawable);
   world.time().targetFrameRate = 60;
+  // The overhead map moves the camera after the frame: poses made only for the game camera's view
+  // would show stale there.
+  if (opt.map) world.GetSystem<PoseCulling>().SetEnabled(false);
 
   // The world to play.
   if (opt.demo) {

@@ -54,9 +54,12 @@ void IncomeRoom::Start() {
 void IncomeRoom::ShowProgress() {
   const float fraction = generateRate > 0.0f ? generateTime / generateRate : 0.0f;
   if (UIImage* bar = progressSlide.Get()) bar->SetFillAmount(fraction);
+  const int percent = static_cast<int>(fraction * 100.0f);
+  if (percent == shownPercent_) return;  // the text is made only when the whole percent changes
   if (UIText* label = progressText.Get()) {
+    shownPercent_ = percent;
     char text[24];
-    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(fraction * 100.0f));
+    std::snprintf(text, sizeof text, "%d%%", percent);
     if (label->text != text) label->SetText(text);
   }
 }

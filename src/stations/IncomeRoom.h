@@ -3,6 +3,8 @@
 // per frame towards the real one. Not placed on its own: PassiveIncomeRoom and S_PassiveIncomeRoom are.
 #pragma once
 
+#include <climits>
+
 #include "game/Entitie.h"
 #include "platform/core/Event.h"
 
@@ -51,6 +53,7 @@ class IncomeRoom : public Entitie {
 
  private:
   EventHandle stackHandle_;
+  int shownPercent_ = INT_MIN;  // the percent last written to progressText (it alone writes there)
 };
 
 }  // namespace cb

@@ -18,7 +18,7 @@ const std::string NO_STATE;
 CB_DEFINE_COMPONENT(Animator)
 
 void Animator::Reflect(TypeBuilder<Animator>& t) {
-  t.Field("controller", &Animator::controller)
+  t.Field("controller", &Animator::controllerFile_)
       .Field("speed", &Animator::speed)
       .Field("unscaledTime", &Animator::unscaledTime)
       .Method("SetTrigger", &Animator::SetTriggerByName)
@@ -42,11 +42,20 @@ void Animator::OnDisable() {
 // ---------------------------------------------------------------------------------------------
 // Controller
 
+void Animator::SetControllerFile(std::string file) {
+  if (file == controllerFile_) return;
+  controllerFile_ = std::move(file);
+  if (fromCode_) return;
+  fileRead_ = false;
+  ready_ = false;
+}
+
 void Animator::SetController(const AnimatorController* c) {
   controller_ = c;
   fromCode_ = true;
   values_.clear();
   state_ = -1;
+  ready_ = false;
   Ready();
 }
 
@@ -55,11 +64,11 @@ const AnimatorController* Animator::runtimeController() {
   return controller_;
 }
 
-bool Animator::Ready() {
+bool Animator::Prepare() {
   // The file is read on first use, so fields set after the component was made still count.
-  if (!fromCode_ && loadedFile_ != controller) {
-    loadedFile_ = controller;
-    controller_ = controller.empty() ? nullptr : world().GetSystem<AnimatorSystem>().Load(controller);
+  if (!fromCode_ && !fileRead_) {
+    fileRead_ = true;
+    controller_ = controllerFile_.empty() ? nullptr : world().GetSystem<AnimatorSystem>().Load(controllerFile_);
     values_.clear();
     state_ = -1;
   }
@@ -72,6 +81,7 @@ bool Animator::Ready() {
     }
     Enter(controller_->defaultState(), 0.0f);
   }
+  ready_ = true;
   return true;
 }
 
@@ -103,7 +113,7 @@ void Animator::Warn(std::string_view name, const char* what) {
   for (const std::string& w : warned_)
     if (w == name) return;
   warned_.emplace_back(name);
-  Log::Warning("Animator on '" + gameObject().name() + "' (" + (controller_ ? controller_->file() : controller) +
+  Log::Warning("Animator on '" + gameObject().name() + "' (" + (controller_ ? controller_->file() : controllerFile_) +
                "): \"" + std::string(name) + "\" " + what);
 }
 

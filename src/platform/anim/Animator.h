@@ -16,13 +16,17 @@ namespace cb {
 class Animator : public Component {
   CB_COMPONENT(Animator, Component)
  public:
-  std::string controller;     // controller file under the data folder, as "animators/player.json"; empty: inert
   float speed = 1.0f;         // multiplies every state's speed
   bool unscaledTime = false;  // runs on real time (menus while the game is slowed)
 
   void OnEnable() override;
   void OnDisable() override;
 
+  // The controller file under the data folder, as "animators/player.json" (the scene field
+  // "controller"); empty: inert. It is read on first use, so a file named after the component was
+  // made still counts; naming another file later starts its default state.
+  const std::string& controllerFile() const { return controllerFile_; }
+  void SetControllerFile(std::string file);
   // Uses a controller made in code instead of the file; the default state starts again.
   void SetController(const AnimatorController* c);
   const AnimatorController* runtimeController();  // loads the file on first use; null when it is bad
@@ -62,7 +66,10 @@ class Animator : public Component {
 
  private:
   int Id(std::string_view name, AnimatorParameterType type);
-  bool Ready();
+  // True once a controller is loaded and its default state entered; every call but the first is
+  // one test of `ready_`.
+  bool Ready() { return ready_ || Prepare(); }
+  bool Prepare();
   void Enter(int state, float normalizedTime);
   bool Holds(const AnimatorCondition& c) const;
   bool TryTransitions();
@@ -78,9 +85,11 @@ class Animator : public Component {
     int i = 0;
     bool b = false;
   };
+  std::string controllerFile_;
   const AnimatorController* controller_ = nullptr;
   bool fromCode_ = false;
-  std::string loadedFile_;  // the `controller` value the current controller came from ("" gives none)
+  bool fileRead_ = false;  // controller_ is the one controllerFile_ names (null for none or a bad file)
+  bool ready_ = false;     // controller_ set and its parameters and state made
   bool registered_ = false;
   std::vector<Value> values_;
   int state_ = -1;

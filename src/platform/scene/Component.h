@@ -28,7 +28,7 @@ class Component : public Object {
 
   GameObject& gameObject() const { return *gameObject_; }
   Transform& transform() const;
-  World& world() const;
+  World& world() const { return *world_; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -62,6 +62,7 @@ class Component : public Object {
   friend class World;
   friend class TypeRegistry;
   GameObject* gameObject_ = nullptr;
+  World* world_ = nullptr;  // its object's, kept here so the frame's passes need not visit the object
   bool enabled_ = true;
   bool awoken_ = false;
   bool live_ = false;     // OnEnable ran and OnDisable has not since
@@ -69,6 +70,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyPending_ = false;
   bool dying_ = false;
+  bool objectGone_ = false;  // its object (or one above it) is to be destroyed at the end of the frame
   std::uint8_t callbacks_ = 0xFF;  // the per-frame passes its type takes part in (ComponentCalls)
   std::size_t worldIndex_ = 0;  // position in the world's creation-order list
   std::uint32_t passIndex_[3] = {0, 0, 0};  // positions in the world's FixedUpdate, Update, LateUpdate lists

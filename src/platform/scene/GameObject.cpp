@@ -38,6 +38,8 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.gameObject_ = this;
+  ref.world_ = world_;
+  ref.objectGone_ = destroyPending_;
   components_.push_back(std::move(c));
   world_->Register(ref);
   if (!constructing_) world_->Refresh(ref);
@@ -61,6 +63,7 @@ void GameObject::RefreshActive() {
 
 void GameObject::OnHierarchyChanged() {
   ++world_->structureVersion_;
+  if (transform_.shownOnly_ || (transform_.parent_ && transform_.parent_->shownOnly_)) ++world_->shownOnlyVersion_;
   RefreshActive();
 }
 

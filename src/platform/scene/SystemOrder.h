@@ -13,6 +13,7 @@ struct SystemOrder {
   static constexpr int SCHEDULER = 500;   // calls by name and routines, after the tweens
   static constexpr int UI = 600;          // layouts and clicks, once everything above moved the HUD
   static constexpr int SCENES = 900;      // after every other system: loads land at the end of a frame
+  static constexpr int POSES = 950;       // poses only renderers show, made for the view the frame ends with
 };
 
 }  // namespace cb

@@ -1,6 +1,7 @@
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -10,16 +11,30 @@ namespace cb {
 Transform* RefAccess<Transform>::From(Object* o) { return &static_cast<GameObject*>(o)->transform(); }
 Object* RefAccess<Transform>::To(Transform* t) { return &t->gameObject(); }
 
+namespace {
+// The same value to the bit (a write of -0 over 0 still counts as a change), so skipping the write
+// can change nothing that is worked out from it.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+// A write of the value already held moves nothing: the parts below stay clean and no log hears it.
 void Transform::SetLocalPosition(const Vec3& p) {
+  if (SameBits(p, localPosition_)) return;
   if (p != localPosition_) ReportOwnChange();
   localPosition_ = p;
   MarkMoved();
 }
 void Transform::SetLocalRotation(const Quat& r) {
-  localRotation_ = glm::normalize(r);
+  const Quat n = glm::normalize(r);
+  if (SameBits(n, localRotation_)) return;
+  localRotation_ = n;
   MarkMoved();
 }
 void Transform::SetLocalScale(const Vec3& s) {
+  if (SameBits(s, localScale_)) return;
   if (s != localScale_) ReportOwnChange();
   localScale_ = s;
   MarkMoved();

@@ -66,7 +66,8 @@ class Transform {
 
   GameObject& gameObject() const { return *owner_; }
 
-  // Local pose.
+  // Local pose. Writing the value already held (to the bit) is no move: nothing below is marked and
+  // no log hears of it.
   const Vec3& localPosition() const { return localPosition_; }
   const Quat& localRotation() const { return localRotation_; }
   const Vec3& localScale() const { return localScale_; }
@@ -145,6 +146,15 @@ class Transform {
     return false;
   }
 
+  // A part that only renderers show (a character's limb, posed only while the camera can see it),
+  // counted per mark. Adding a component to a marked part or a child under it, or giving it another
+  // parent, raises the world's shownOnlyVersion(), so whoever marked it looks again.
+  void MarkShownOnly() { ++shownOnly_; }
+  void UnmarkShownOnly() {
+    if (shownOnly_ > 0) --shownOnly_;
+  }
+  bool shownOnly() const { return shownOnly_ > 0; }
+
  private:
   friend class TransformMoveLog;
   friend class GameObject;
@@ -186,6 +196,7 @@ class Transform {
   Vec3 localScale_{1.0f};
   mutable CachedPose world_;
   mutable bool dirty_ = true;
+  std::uint16_t shownOnly_ = 0;
   Watcher watchers_[MAX_MOVE_LOGS];
 };
 

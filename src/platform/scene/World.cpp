@@ -108,6 +108,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent, Scene* scen
   if (parent) {
     g.transform_.parent_ = parent;
     parent->children_.push_back(&g.transform_);
+    if (parent->shownOnly_) ++shownOnlyVersion_;
   } else {
     target->roots_.push_back(&g.transform_);
   }
@@ -122,6 +123,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent, Scene* scen
 
 void World::Register(Component& c) {
   ++structureVersion_;
+  if (c.gameObject_->transform_.shownOnly_) ++shownOnlyVersion_;
   c.worldIndex_ = components_.size();
   components_.push_back(&c);
   for (int pass = 0; pass < 3; ++pass)
@@ -249,6 +251,7 @@ Component* World::MatchingComponent(const Component& original, GameObject& copy)
 
 void World::MarkDestroyed(GameObject& g) {
   g.destroyPending_ = true;
+  for (auto& c : g.components_) c->objectGone_ = true;
   for (Transform* c : g.transform().children()) MarkDestroyed(c->gameObject());
 }
 
@@ -476,17 +479,14 @@ void World::RunStarts() {
 // ---------------------------------------------------------------------------------------------
 // Frame
 
-static bool Runs(const Component* c) {
-  return c && c->isActiveAndEnabled() && !c->isDestroyed() && !c->gameObject().isDestroyed();
-}
-
 void World::RunComponents(int pass, void (Component::*callback)()) {
   // Components made during the pass are past `n`: they start next frame. Destroyed ones read null.
   const std::vector<Component*>& list = passes_[pass];
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (Runs(c) && c->started_) (c->*callback)();
+    // Read from the component alone: the pass visits no object.
+    if (c && c->live_ && c->started_ && !c->destroyPending_ && !c->objectGone_) (c->*callback)();
   }
 }
 

@@ -75,6 +75,9 @@ class World {
   std::uint64_t structureVersion() const { return structureVersion_; }
   // Goes up whenever a live object (active, not being built) moves to another layer.
   std::uint64_t layerVersion() const { return layerVersion_; }
+  // Goes up whenever a part marked as shown only (Transform::MarkShownOnly) gains a component or a
+  // child, or changes parent.
+  std::uint64_t shownOnlyVersion() const { return shownOnlyVersion_; }
   // Destroys every object of the scene at the end of the frame, then forgets the scene.
   void UnloadScene(Scene& scene);
   // Holds template copies read from prefab files: never simulated, only copied.
@@ -275,6 +278,7 @@ class World {
   int wakingBatch_ = 0;  // batches whose objects are waking (a wake may end a batch of its own)
   std::uint64_t structureVersion_ = 1;
   std::uint64_t layerVersion_ = 1;
+  std::uint64_t shownOnlyVersion_ = 1;
   bool componentsDirty_ = false;
   bool inFrame_ = false;
   bool tearingDown_ = false;

@@ -156,7 +156,9 @@ void World::Revive(GameObject& g, const GameObject& src, Transform* parent, Scen
     t.parent_ = parent;
     if (parent) parent->children_.push_back(&t);
     else scene->roots_.push_back(&t);
+    if (parent && parent->shownOnly_) ++shownOnlyVersion_;
   }
+  t.shownOnly_ = 0;
   g.name_ = src.name_;
   g.tag_ = src.tag_;
   g.layer_ = src.layer_;
@@ -179,6 +181,7 @@ void World::Revive(GameObject& g, const GameObject& src, Transform* parent, Scen
     const TypeInfo& type = from->Type();
     type.Remake(c, *from);
     c.gameObject_ = &g;
+    c.world_ = this;
     c.enabled_ = from->enabled();
     map.push_back({CopyKey(from->handle()), c.handle()});
     made.push_back(&c);

@@ -348,11 +348,17 @@ void TweenSystem::AfterUpdate(float deltaTime) {
 void TweenSystem::Advance(std::uint32_t index, float dt) {
   Data& d = At(index);
   if (d.paused) return;
+  if (!d.backwards && d.complete) {
+    // A kept tween at its end waits for a restart. Whether its target still lives is asked every
+    // 32nd frame only (it is freed then), which spares the pass a look-up per kept tween each frame;
+    // in between it already counts as gone (activeCount, IsActive) and a restart finds it dead.
+    if (((static_cast<std::uint64_t>(world().time().frameCount) + index) & 31u) == 0 && !TargetAlive(d)) d.killed = true;
+    return;
+  }
   if (!TargetAlive(d)) {
     d.killed = true;  // the target is gone: stop without callbacks
     return;
   }
-  if (!d.backwards && d.complete) return;
 
   if (!d.backwards && d.waited < d.delay) {
     d.waited = Snap(d.waited + dt, d.delay);
@@ -520,7 +526,9 @@ int TweenSystem::activeCount() const {
   int n = 0;
   for (std::uint32_t index : active_) {
     const Data& d = At(index);
-    if (d.used && !d.killed && d.parent == NONE) ++n;
+    if (!d.used || d.killed || d.parent != NONE) continue;
+    if (!d.paused && !d.backwards && d.complete && !TargetAlive(d)) continue;  // freed by a later pass
+    ++n;
   }
   return n;
 }

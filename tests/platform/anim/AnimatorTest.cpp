@@ -243,11 +243,11 @@ TEST(Animator, LoadsItsControllerFileFromTheDataFolderOrLogsWhyNot) {
     GameObject& g = world.CreateObject("a");
     g.AddComponent<EventSink>();
     auto* a = g.AddComponent<Animator>();
-    a->controller = files[i];
+    a->SetControllerFile(files[i]);
     animators[i] = a;
   }
   // A second animator on the broken file: the fault is reported once.
-  world.CreateObject("b").AddComponent<Animator>()->controller = "animators/broken.json";
+  world.CreateObject("b").AddComponent<Animator>()->SetControllerFile("animators/broken.json");
   for (int i = 0; i < 10; ++i) world.Step(0.1f);
 
   EXPECT_TRUE(animators[0]->IsInState("Idle"));
@@ -261,6 +261,20 @@ TEST(Animator, LoadsItsControllerFileFromTheDataFolderOrLogsWhyNot) {
   EXPECT_TRUE(log.Contains("animators/link.json: /: 'animators/link.json' resolves outside the data folder"));
   EXPECT_EQ(animators[4]->runtimeController(), nullptr);
   EXPECT_EQ(world.GetSystem<AnimatorSystem>().animatorCount(), 6u);
+
+  // Naming another file after the first is in use plays the new one from its default state; naming
+  // none leaves the animator inert.
+  animators[0]->SetBool("Punch", true);
+  world.Step(0.1f);
+  ASSERT_FALSE(animators[0]->IsInState("Idle"));
+  animators[1]->SetControllerFile("animators/fighter.json");
+  animators[0]->SetControllerFile("animators/fighter.json");
+  EXPECT_TRUE(animators[0]->IsInState("Punching")) << "the same file again changes nothing";
+  animators[0]->SetControllerFile("");
+  world.Step(0.1f);
+  EXPECT_TRUE(animators[1]->IsInState("Idle"));
+  EXPECT_EQ(animators[0]->runtimeController(), nullptr);
+  EXPECT_EQ(animators[0]->currentStateName(), "");
   std::filesystem::remove_all(root);
   std::filesystem::remove(outside);
 }

@@ -138,6 +138,46 @@ TEST(Transform, EachMoveLogHearsEveryMoveOnceUntilItIsDrained) {
   EXPECT_TRUE(physics.moved().empty());
 }
 
+// A character writes its idle limbs' rest pose every frame: writing what a transform already holds
+// must mark nothing below it and reach no log, while any real change, however small, still does.
+TEST(Transform, WritingTheHeldValueIsNoMove) {
+  World world;
+  Transform& limb = world.CreateObject("limb").transform();
+  Transform& hand = world.CreateObject("hand", &limb).transform();
+  TransformMoveLog log;
+  hand.Watch(log);
+  limb.SetLocalPosition({0, 1, 0});
+  limb.SetLocalRotation(math::Euler(30, 0, 0));
+  log.Drain();
+
+  limb.SetLocalPosition({0, 1, 0});
+  limb.SetLocalRotation(math::Euler(30, 0, 0));
+  limb.SetLocalScale({1, 1, 1});
+  limb.SetLocalPositionAndRotation({0, 1, 0}, math::Euler(30, 0, 0));
+  EXPECT_TRUE(log.moved().empty()) << "the same values again are no move";
+
+  struct Change {
+    const char* what;
+    void (*write)(Transform&);
+  };
+  const Change changes[] = {
+      {"position by a hair", [](Transform& t) { t.SetLocalPosition({0, 1.000001f, 0}); }},
+      {"-0 over 0", [](Transform& t) { t.SetLocalPosition({-0.0f, 1.000001f, 0}); }},
+      {"rotation", [](Transform& t) { t.SetLocalRotation(math::Euler(31, 0, 0)); }},
+      {"scale", [](Transform& t) { t.SetLocalScale({1, 2, 1}); }},
+  };
+  for (const Change& c : changes) {
+    c.write(limb);
+    EXPECT_EQ(log.moved().size(), 1u) << c.what;
+    const Vec3 before = hand.position();
+    log.Drain();
+    c.write(limb);  // the same write again
+    EXPECT_TRUE(log.moved().empty()) << c.what << " written twice";
+    EXPECT_EQ(hand.position(), before) << c.what;
+  }
+  hand.Unwatch(log);
+}
+
 // Physics forgets the moves it made itself (a body written back); the next move, its own or code's,
 // is heard again, by that log and any other.
 TEST(Transform, AForgottenMoveLeavesOneLogAndTheNextMoveIsHeardAgain) {

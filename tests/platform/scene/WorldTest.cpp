@@ -285,6 +285,11 @@ TEST(World, DestroyDuringAnotherObjectsUpdate) {
     GameObject& killer = c.victimFirst ? *second : *first;
     auto* v = victim.AddComponent<Actor>();
     auto* k = killer.AddComponent<Actor>();
+    // The victim's child goes with it: neither runs again once the destroy is asked for.
+    auto* under = world.CreateObject("under the victim", &victim.transform()).AddComponent<Actor>();
+    int victimUpdates = 0;
+    v->onUpdate = [&](Actor&) { ++victimUpdates; };
+    under->onUpdate = [&](Actor&) { ++victimUpdates; };
     Ref<Actor> rv(v);
     world.Step(0.016f);
     k->onUpdate = [&](Actor&) {
@@ -297,6 +302,9 @@ TEST(World, DestroyDuringAnotherObjectsUpdate) {
     world.Step(0.016f);
     EXPECT_FALSE(rv) << "gone at the end of the frame at the latest";
     EXPECT_EQ(k->updates, 2);
+    // The victim's component, made before the killer's, runs before the destroy in the second frame;
+    // the child's, made after it, runs no more.
+    EXPECT_EQ(victimUpdates, 3);
     EXPECT_EQ(world.objectCount(), 2u);
   }
 }

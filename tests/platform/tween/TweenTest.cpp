@@ -198,6 +198,25 @@ TEST(Tween, DestroyedTargetStopsQuietly) {
   EXPECT_EQ(world.GetSystem<TweenSystem>().activeCount(), 0);
   h.Kill(true);  // a dead handle does nothing
   EXPECT_EQ(completed, 0);
+
+  // A kept tween already at its end whose target goes: gone at once, and nothing it holds runs again,
+  // whatever is asked of it before the tween pass frees it.
+  GameObject& door = world.CreateObject("door");
+  int rewound = 0;
+  TweenHandle kept = Tweens::Move(door.transform(), {1, 0, 0}, 0.1f).SetAutoKill(false).OnComplete([&] { ++completed; })
+                         .OnRewind([&] { ++rewound; });
+  Frames(world, 20);
+  ASSERT_EQ(completed, 1);
+  world.Destroy(door);
+  Frames(world, 1);
+  EXPECT_FALSE(kept.IsActive());
+  EXPECT_EQ(world.GetSystem<TweenSystem>().activeCount(), 0);
+  kept.Restart();
+  Frames(world, 40);
+  kept.Complete();
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(rewound, 0);
+  EXPECT_EQ(world.GetSystem<TweenSystem>().activeCount(), 0);
 }
 
 TEST(Tween, ValueTweenReportsEveryPassAndMayStopItself) {
