@@ -235,6 +235,7 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> pairs;         // touching after the last step, sorted
   std::vector<Pair> scratch;
   std::vector<StepEvent> events;       // collected in the step, delivered after it
+  std::vector<StepEvent> exits;        // of colliders taking leave, delivered as they go
   std::uint32_t nextSerial = 1;
   std::uint32_t nextBodySerial = 1;
   // Overlap query: a sphere object and the broadphase walk's stack, both kept between queries.
@@ -260,6 +261,7 @@ PhysicsWorld::PhysicsWorld(World& world)
   im.pairs.reserve(PAIR_RESERVE);
   im.scratch.reserve(PAIR_RESERVE);
   im.events.reserve(EVENT_RESERVE);
+  im.exits.reserve(64);
   im.queryObject.setCollisionShape(&im.querySphere);
   im.queryStack.reserve(256);
   im.candidates.reserve(1024);
@@ -397,13 +399,20 @@ void PhysicsWorld::Remove(Collider& c) {
   if (!p) return;
   Impl& im = *impl_;
   // Its overlaps end now: collect the exits, forget its pairs. A world being torn down tells nobody:
-  // the game's objects are going away in no particular order.
-  std::vector<StepEvent> exits;
+  // the game's objects are going away in no particular order. The exits go to the end of a kept list
+  // (an exit callback may take another collider out, which adds and delivers its own after them).
+  const std::size_t firstExit = im.exits.size();
   const bool tell = !world().tearingDown();
-  for (const Pair& pair : im.pairs)
-    if (tell && (pair.a == p || pair.b == p) && pair.trigger)
-      exits.push_back(StepEvent{EventKind::TriggerExit, pair.a->collider, pair.b->collider});
-  std::erase_if(im.pairs, [p](const Pair& pair) { return pair.a == p || pair.b == p; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < im.pairs.size(); ++i) {
+    const Pair& pair = im.pairs[i];
+    if (pair.a != p && pair.b != p) {
+      im.pairs[kept++] = pair;
+      continue;
+    }
+    if (tell && pair.trigger) im.exits.push_back(StepEvent{EventKind::TriggerExit, pair.a->collider, pair.b->collider});
+  }
+  im.pairs.resize(kept);
 
   if (p->inWorld && !p->primary) im.world.removeCollisionObject(p->co);
   p->inWorld = false;
@@ -425,13 +434,16 @@ void PhysicsWorld::Remove(Collider& c) {
   else delete p;
 
   // Deliver after the bookkeeping, so a callback that touches physics finds it consistent.
-  for (const StepEvent& e : exits) {
+  const std::size_t endExit = im.exits.size();
+  for (std::size_t i = firstExit; i < endExit; ++i) {
+    const StepEvent e = im.exits[i];  // a callback may add to the list and move it
     Collider* a = e.a.Get();
     Collider* b = e.b.Get();
     if (!a || !b) continue;
     ForRunning(a->gameObject(), [&](Component& to) { to.OnTriggerExit(*b); });
     ForRunning(b->gameObject(), [&](Component& to) { to.OnTriggerExit(*a); });
   }
+  im.exits.resize(firstExit);
 }
 
 void PhysicsWorld::Add(Rigidbody& b) {
