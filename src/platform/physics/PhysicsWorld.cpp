@@ -417,7 +417,7 @@ void PhysicsWorld::Remove(Collider& c) {
   if (p->inWorld && !p->primary) im.world.removeCollisionObject(p->co);
   p->inWorld = false;
   // Its place is left empty, so the others keep their order without a search; the gaps are closed
-  // when they are as many as the colliders left (or the list is read by index).
+  // once they outnumber the colliders taking part (or when the list is read by index).
   colliders_[static_cast<std::size_t>(p->place)] = nullptr;
   if (++colliderGaps_ * 2 > colliders_.size()) CloseColliderGaps();
   if (p->fresh) std::erase(im.fresh, p);
