@@ -113,16 +113,16 @@ void SceneDrawBuilder::AddMeshesNearView(VisualRegistry& visuals, DrawList& out)
   grid.Refresh();
   nearView_.clear();
   for (const RendererGrid::Cell& cell : grid.cells()) {
-    if (cell.slots.empty()) continue;
+    if (cell.renderers == 0) continue;
     // The column's box down to the floor: what casts a blob there counts as seen.
     const float low = std::min(cell.min.y, groundHeight);
     const Vec3 c(0.5f * (cell.min.x + cell.max.x), 0.5f * (low + cell.max.y), 0.5f * (cell.min.z + cell.max.z));
     const Vec3 half(0.5f * (cell.max.x - cell.min.x), 0.5f * (cell.max.y - low), 0.5f * (cell.max.z - cell.min.z));
     if (Outside(c, half)) {
-      out.meshesCulled += static_cast<std::uint32_t>(cell.slots.size());
+      out.meshesCulled += cell.renderers;
       continue;
     }
-    nearView_.insert(nearView_.end(), cell.slots.begin(), cell.slots.end());
+    grid.AppendRenderers(cell, nearView_);
   }
   nearView_.insert(nearView_.end(), grid.unfiled().begin(), grid.unfiled().end());
   // In the order the renderers joined, as the full list has them: parts of one thing stay together
@@ -248,7 +248,7 @@ void SceneDrawBuilder::Build(World& world, DrawList& out, const Font* font) {
   // 3. Meshes with their blob shadows; sprites and particles as camera-facing quads.
   if (out.hasCamera) {
     groups_.clear();
-    if (cullOutsideView) {
+    if (cullOutsideView && nearViewFromGrid) {
       AddMeshesNearView(visuals, out);
     } else {
       for (const MeshRenderer* r : visuals.meshRenderers())

@@ -30,6 +30,9 @@ class SceneDrawBuilder {
 
   float groundHeight = 0.0f;  // world y of the floor the blob shadows lie on
   bool cullOutsideView = true;  // leave out renderers the camera cannot see (off: list them all, to compare)
+  // Find the renderers near the view through the world's renderer grid (off: test every renderer
+  // against the view, the walk the grid's list must match).
+  bool nearViewFromGrid = true;
 
  private:
   struct View {

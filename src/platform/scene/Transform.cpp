@@ -11,6 +11,7 @@ Transform* RefAccess<Transform>::From(Object* o) { return &static_cast<GameObjec
 Object* RefAccess<Transform>::To(Transform* t) { return &t->gameObject(); }
 
 void Transform::SetLocalPosition(const Vec3& p) {
+  if (p != localPosition_) ReportOwnChange();
   localPosition_ = p;
   MarkMoved();
 }
@@ -19,6 +20,7 @@ void Transform::SetLocalRotation(const Quat& r) {
   MarkMoved();
 }
 void Transform::SetLocalScale(const Vec3& s) {
+  if (s != localScale_) ReportOwnChange();
   localScale_ = s;
   MarkMoved();
 }
@@ -33,11 +35,29 @@ void Transform::MarkMoved() {
   if (dirty_) return;
   dirty_ = true;
   for (Watcher& w : watchers_)
-    if (w.log && !w.reported) {
+    if (w.log && !w.reported && !w.ownOnly) {
       w.reported = true;
       w.log->Add(*this, w.index);
     }
   for (Transform* c : children_) c->MarkMoved();
+}
+
+void Transform::ReportOwnChange() {
+  // Heard even when already marked moved: a parent's move earlier in the frame says nothing of this.
+  for (Watcher& w : watchers_)
+    if (w.ownOnly && !w.reported) {
+      w.reported = true;
+      w.log->Add(*this, w.index);
+    }
+}
+
+void Transform::LeaveLogs() {
+  for (Watcher& w : watchers_) {
+    if (!w.log) continue;
+    if (w.reported) w.log->Take(w.index);
+    if (w.log->keepsGone_) w.log->gone_.push_back({this, w.tag});
+    w = Watcher{};
+  }
 }
 
 Transform::Watcher* Transform::WatcherOf(const TransformMoveLog* log) {
@@ -72,6 +92,8 @@ void Transform::Watch(TransformMoveLog& log) {
   CB_ASSERT(w, "a transform is watched by at most MAX_MOVE_LOGS logs");
   if (w->count++ > 0) return;
   w->log = &log;
+  w->ownOnly = log.hears_ == TransformMoveLog::Hears::OwnChanges;
+  if (w->ownOnly) return;
   // Whatever moved before the watch began is reported as a move too.
   w->reported = true;
   log.Add(*this, w->index);
@@ -189,6 +211,7 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 void Transform::DetachFromParent() {
+  ReportOwnChange();
   auto& list = parent_ ? parent_->children_ : owner_->scene()->roots_;
   std::erase(list, this);
   parent_ = nullptr;

@@ -18,9 +18,16 @@ class Transform;
 // Where watched transforms note that they moved, each once until the list is drained: an index of
 // things by position (the renderers' grid, the physics world) follows what moved without visiting
 // what did not. Each listener keeps a log of its own; a transform reports to every log watching it.
+// A log that hears OWN changes only is told when a watched transform's own local position or scale
+// changes value or it changes parent, never when a parent moves nor when it turns: what a listener
+// needs that keeps a reach round a whole hierarchy which holds under any turn of its joints.
 class TransformMoveLog {
  public:
-  TransformMoveLog() = default;
+  enum class Hears { Moves, OwnChanges };
+  // keepsGone: transforms destroyed while this log watches them are listed in gone() (with the tag
+  // they carried), so a listener holding them can let go; otherwise the listener must end its
+  // watches before they go (components do, in OnDisable).
+  explicit TransformMoveLog(Hears hears = Hears::Moves, bool keepsGone = false) : hears_(hears), keepsGone_(keepsGone) {}
   TransformMoveLog(const TransformMoveLog&) = delete;
   TransformMoveLog& operator=(const TransformMoveLog&) = delete;
 
@@ -29,11 +36,23 @@ class TransformMoveLog {
   // out here if its listener did not read it, since a move is reported only by a clean transform.
   void Drain();
 
+  // Watched transforms destroyed since ForgetGone, each with its watch tag. The pointers are only
+  // names to compare against: what they pointed at is gone.
+  struct Gone {
+    const Transform* transform;
+    std::uint32_t tag;
+  };
+  const std::vector<Gone>& gone() const { return gone_; }
+  void ForgetGone() { gone_.clear(); }
+
  private:
   friend class Transform;
   void Add(Transform& t, std::uint32_t& index);
   void Take(std::uint32_t index);  // out of the list, the last one taking its place
   std::vector<Transform*> moved_;
+  std::vector<Gone> gone_;
+  Hears hears_;
+  bool keepsGone_;
 };
 
 class Transform {
@@ -97,8 +116,10 @@ class Transform {
   // A descendant by a path of names separated by '/', as "Hand/Hammer". Null when absent.
   Transform* Find(std::string_view path) const;
 
-  // Reports this transform's moves (its own or a parent's) to `log`, once per drain. Counted per log:
-  // as many Unwatch calls as Watch calls end it. Up to MAX_MOVE_LOGS logs watch one transform.
+  // Reports this transform's moves (its own or a parent's) to `log`, once per drain; to a log that
+  // hears own changes, only those (see TransformMoveLog). Counted per log: as many Unwatch calls as
+  // Watch calls end it. Up to MAX_MOVE_LOGS logs watch one transform. A move log hears a first
+  // report at once (whatever moved before the watch began); an own-change log does not.
   static constexpr int MAX_MOVE_LOGS = 2;
   void Watch(TransformMoveLog& log);
   void Unwatch(TransformMoveLog& log);
@@ -106,6 +127,12 @@ class Transform {
   // stands here, say), so a reported move leads straight to it. 0 until set; cleared with the watch.
   std::uint32_t watchTag(const TransformMoveLog& log) const;
   void SetWatchTag(const TransformMoveLog& log, std::uint32_t tag);
+  // Whether `log` can watch this transform: it does already, or a watch record is free.
+  bool CanWatch(const TransformMoveLog& log) const {
+    for (const Watcher& w : watchers_)
+      if (w.log == &log || !w.log) return true;
+    return false;
+  }
   bool watched() const {
     for (const Watcher& w : watchers_)
       if (w.log) return true;
@@ -117,6 +144,9 @@ class Transform {
   friend class GameObject;
   friend class World;
   void DetachFromParent();
+  // Out of every log watching it, for good: called by the world as the object is destroyed.
+  void LeaveLogs();
+  void ReportOwnChange();  // to the logs that hear own changes
 
   // The world pose kept from the last read; `dirty` once this or a parent moved since.
   struct CachedPose {
@@ -138,6 +168,7 @@ class Transform {
     std::uint32_t tag = 0;    // the listener's own
     std::uint16_t count = 0;
     bool reported = false;    // listed since the log's last drain
+    bool ownOnly = false;     // the log hears own changes only
   };
   Watcher* WatcherOf(const TransformMoveLog* log);  // null: a free slot
 

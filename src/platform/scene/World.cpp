@@ -314,6 +314,7 @@ void World::DestroyNow(GameObject& g) {
     }
     ++structureVersion_;
     o->components_.clear();
+    o->transform_.LeaveLogs();  // a listener may still watch it (a bare joint of a body)
     o->transform_.children_.clear();
     o->transform_.DetachFromParent();
     // Its place is left empty rather than closed up at once, which would make destroying many objects

@@ -1,0 +1,56 @@
+// World 1 as shipped, drawn from the game's camera while its characters walk, pose and work: the
+// renderer grid files each character as one body, and the draw list must still be the one a test of
+// every renderer against the view gives.
+#include <gtest/gtest.h>
+
+#include "app/GameTypes.h"
+#include "platform/data/Diagnostics.h"
+#include "platform/data/SceneManager.h"
+#include "platform/draw/DrawList.h"
+#include "platform/draw/SceneDrawBuilder.h"
+#include "platform/scene/World.h"
+#include "platform/visual/MeshRenderer.h"
+#include "platform/visual/VisualRegistry.h"
+
+namespace cb {
+namespace {
+
+TEST(CharacterDraw, WorldOnesCharactersAreFiledAsBodiesAndListedAsTheFullWalkLists) {
+  RegisterGameTypes();
+  WorldConfig config;
+  config.dataRoot = CB_SOURCE_DIR "/data";
+  World world(std::move(config));
+  world.touch().SetScreenSize({540.0f, 960.0f});
+  Diagnostics faults;
+  ASSERT_NE(world.GetSystem<SceneManager>().LoadSceneNow(0, faults), nullptr);
+  ASSERT_TRUE(faults.empty());
+  world.random().Seed(3);
+  render::SceneDrawBuilder grid, walk;
+  walk.nearViewFromGrid = false;
+  render::DrawList fromGrid, all;
+  for (int frame = 0; frame < 600; ++frame) {
+    world.Step(1.0f / 60.0f);
+    grid.Build(world, fromGrid);
+    if (frame % 5 != 0) continue;
+    walk.Build(world, all);
+    ASSERT_EQ(fromGrid.meshes.size(), all.meshes.size()) << "frame " << frame;
+    for (std::size_t i = 0; i < all.meshes.size(); ++i) {
+      ASSERT_EQ(fromGrid.meshes[i].model, all.meshes[i].model) << "frame " << frame << ", mesh " << i;
+      ASSERT_EQ(fromGrid.meshes[i].color, all.meshes[i].color) << "frame " << frame << ", mesh " << i;
+    }
+    ASSERT_EQ(fromGrid.meshesCulled, all.meshesCulled) << "frame " << frame;
+    ASSERT_EQ(fromGrid.shadows.size(), all.shadows.size()) << "frame " << frame;
+    for (std::size_t i = 0; i < all.shadows.size(); ++i)
+      ASSERT_EQ(fromGrid.shadows[i].center, all.shadows[i].center) << "frame " << frame;
+  }
+  // The characters' parts are filed as bodies: the prisoners, police and workers of the first rooms.
+  VisualRegistry& visuals = world.GetSystem<VisualRegistry>();
+  int inBodies = 0;
+  for (const MeshRenderer* r : visuals.meshRenderers()) inBodies += visuals.meshGrid().InBody(r->gridSlot()) ? 1 : 0;
+  EXPECT_GT(inBodies, 50);
+  EXPECT_GT(fromGrid.meshes.size(), 0u);
+  EXPECT_GT(fromGrid.meshesCulled, 0u);
+}
+
+}  // namespace
+}  // namespace cb
