@@ -3,11 +3,16 @@
 // every renderer against the view gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "app/GameTypes.h"
 #include "platform/data/Diagnostics.h"
 #include "platform/data/SceneManager.h"
 #include "platform/draw/DrawList.h"
+#include "platform/draw/Font.h"
 #include "platform/draw/SceneDrawBuilder.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/visual/MeshRenderer.h"
 #include "platform/visual/VisualRegistry.h"
@@ -50,6 +55,53 @@ TEST(CharacterDraw, WorldOnesCharactersAreFiledAsBodiesAndListedAsTheFullWalkLis
   EXPECT_GT(inBodies, 50);
   EXPECT_GT(fromGrid.meshes.size(), 0u);
   EXPECT_GT(fromGrid.meshesCulled, 0u);
+}
+
+// The same World 1 with its labels and bars (prices, counts, a prisoner's hold, his cursing): the
+// label grid's list must be the one a projection of every label gives, while the player is carried
+// from room to room and the characters walk about under theirs.
+TEST(CharacterDraw, WorldOnesLabelsAndBarsAreListedAsTheFullWalkLists) {
+  RegisterGameTypes();
+  WorldConfig config;
+  config.dataRoot = CB_SOURCE_DIR "/data";
+  World world(std::move(config));
+  world.touch().SetScreenSize({540.0f, 960.0f});
+  Diagnostics faults;
+  ASSERT_NE(world.GetSystem<SceneManager>().LoadSceneNow(0, faults), nullptr);
+  ASSERT_TRUE(faults.empty());
+  world.random().Seed(3);
+  render::Font font;
+  std::string error;
+  ASSERT_TRUE(font.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", error)) << error;
+  GameObject* player = world.FindObject("Player");
+  ASSERT_NE(player, nullptr);
+  const Vec3 start = player->transform().position();
+  render::SceneDrawBuilder grid, walk;
+  walk.nearViewFromGrid = false;
+  render::DrawList fromGrid, all;
+  std::size_t most = 0;
+  for (int frame = 0; frame < 600; ++frame) {
+    if (frame % 60 == 30)  // somewhere else in the prison: the camera follows
+      player->transform().SetPosition(start + Vec3(static_cast<float>(frame % 240) * 0.1f - 12.0f, 0.0f,
+                                                   static_cast<float>(frame % 180) * 0.15f));
+    world.Step(1.0f / 60.0f);
+    grid.Build(world, fromGrid, &font);
+    if (frame % 5 != 0) continue;
+    walk.Build(world, all, &font);
+    ASSERT_EQ(fromGrid.worldTexts.size(), all.worldTexts.size()) << "frame " << frame;
+    for (std::size_t i = 0; i < all.worldTexts.size(); ++i) {
+      ASSERT_EQ(fromGrid.TextOf(fromGrid.worldTexts[i]), all.TextOf(all.worldTexts[i])) << "frame " << frame << ", text " << i;
+      ASSERT_EQ(fromGrid.worldTexts[i].anchor, all.worldTexts[i].anchor) << "frame " << frame << ", text " << i;
+      ASSERT_EQ(fromGrid.worldTexts[i].color, all.worldTexts[i].color) << "frame " << frame << ", text " << i;
+    }
+    ASSERT_EQ(fromGrid.worldQuads.size(), all.worldQuads.size()) << "frame " << frame;
+    for (std::size_t i = 0; i < all.worldQuads.size(); ++i) {
+      ASSERT_EQ(fromGrid.worldQuads[i].min, all.worldQuads[i].min) << "frame " << frame << ", quad " << i;
+      ASSERT_EQ(fromGrid.worldQuads[i].color, all.worldQuads[i].color) << "frame " << frame << ", quad " << i;
+    }
+    most = std::max(most, all.worldTexts.size());
+  }
+  EXPECT_GT(most, 3u) << "the camera must see labels";
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ void BoundsOf(const Mat4& m, Vec3& center, Vec3& half) {
 
 }  // namespace
 
-bool SceneDrawBuilder::Outside(const Vec3& c, const Vec3& half) const {
-  for (const Vec4& p : view_.planes) {
+bool SceneDrawBuilder::OutsideOf(const Vec4 (&planes)[6], const Vec3& c, const Vec3& half) {
+  for (const Vec4& p : planes) {
     const float reach = half.x * std::abs(p.x) + half.y * std::abs(p.y) + half.z * std::abs(p.z);
     if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -reach) return true;
   }
@@ -234,6 +234,15 @@ void SceneDrawBuilder::Build(World& world, DrawList& out, const Font* font) {
     view_.planes[3] = t[3] - t[1];
     view_.planes[4] = t[3] + t[2];
     view_.planes[5] = t[3] - t[2];
+    // A point a screen beyond a side of the screen lies at 3 in normalised x or y (the screen spans
+    // -1 to 1); a little more, for rounding. Near: in front of the camera at all.
+    constexpr float REACH = 3.01f;
+    view_.nearScreen[0] = REACH * t[3] + t[0];
+    view_.nearScreen[1] = REACH * t[3] - t[0];
+    view_.nearScreen[2] = REACH * t[3] + t[1];
+    view_.nearScreen[3] = REACH * t[3] - t[1];
+    view_.nearScreen[4] = t[3];
+    view_.nearScreen[5] = t[3] - t[2];
   }
 
   // 2. The light: the first directional one; ambient stays the list's default.

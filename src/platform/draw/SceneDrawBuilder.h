@@ -15,7 +15,10 @@ class GameObject;
 class World;
 class MeshRenderer;
 class RendererGrid;
+class UISystem;
 class VisualRegistry;
+class WorldBar;
+class WorldText;
 }
 
 namespace cb::render {
@@ -30,8 +33,9 @@ class SceneDrawBuilder {
 
   float groundHeight = 0.0f;  // world y of the floor the blob shadows lie on
   bool cullOutsideView = true;  // leave out renderers the camera cannot see (off: list them all, to compare)
-  // Find the renderers near the view through the world's renderer grid (off: test every renderer
-  // against the view, the walk the grid's list must match).
+  // Find the renderers near the view, and the world labels and bars near the screen, through the
+  // world's renderer and label grids (off: test every renderer against the view and project every
+  // label, the walk the grids' lists must match).
   bool nearViewFromGrid = true;
 
  private:
@@ -42,9 +46,13 @@ class SceneDrawBuilder {
     float pixelsPerUnitAtOne = 1.0f;  // screen pixels of one world unit seen one unit away
     float nearPlane = 0.1f;
     Vec4 planes[6];  // the view's sides, normals inward: dot(xyz, p) + w >= 0 inside
+    // Where a world label is kept: in front of the camera, before the far plane, and within a screen
+    // of the screen on every side.
+    Vec4 nearScreen[6];
   };
-  // True when a world box (centre and half size) lies wholly outside the view.
-  bool Outside(const Vec3& center, const Vec3& half) const;
+  // True when a world box (centre and half size) lies wholly outside the view, or outside `planes`.
+  bool Outside(const Vec3& center, const Vec3& half) const { return OutsideOf(view_.planes, center, half); }
+  static bool OutsideOf(const Vec4 (&planes)[6], const Vec3& center, const Vec3& half);
   // Screen pixels, NDC depth and pixels per world unit at a world point; false behind the camera.
   bool Project(const Vec3& world, Vec2& screen, float& depth, float& pixelsPerUnit) const;
   void AddMesh(DrawList& out, const MeshRenderer& r);
@@ -62,6 +70,12 @@ class SceneDrawBuilder {
   void AddSprites(World& world, DrawList& out);
   void AddParticles(World& world, DrawList& out);
   void AddHud(World& world, DrawList& out, const Font* font, const Camera* cam);
+  // A world bar or label kept when its anchor is in front of the camera and within a screen of the
+  // screen (one farther off can neither show nor push one that shows).
+  void AddWorldBar(const WorldBar& bar, DrawList& out, const Camera* cam);
+  void AddWorldText(const WorldText& wt, DrawList& out, const Font& font, const Camera* cam);
+  // The bars and labels in the label grid's columns near the screen, in the order of the full walk.
+  void AddWorldLabelsNearScreen(UISystem& ui, DrawList& out, const Font* font, const Camera* cam);
   // World labels and bars never cover the HUD nor run off the screen (they are hidden then), never
   // cover one another (they stack upwards), and one farther away than the player character, behind
   // him on the screen, fades.
@@ -74,6 +88,7 @@ class SceneDrawBuilder {
   std::vector<ShadowGroup> groups_;  // cleared each frame, capacity kept
   std::vector<std::uint32_t> nearView_;  // grid slots of renderers to test this frame; capacity kept
   RendererGrid* grid_ = nullptr;         // while listing the renderers near the view
+  std::vector<std::uint32_t> nearLabels_;  // label grid slots to look at this frame; capacity kept
   // One world label or bar as drawn this frame: which draws it is made of and its screen box.
   struct LabelBox {
     bool isText;

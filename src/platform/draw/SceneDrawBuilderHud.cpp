@@ -118,70 +118,104 @@ constexpr int MAX_STACKING_PASSES = 8;         // a label climbs over at most th
 
 // A label whose point is more than a screen away from the screen can neither show nor push a label
 // that shows: it is left out before its text is laid out or stacked (stacking compares every pair).
+// The label grid's columns are passed over by the same rule (View::nearScreen): keep the two alike.
 bool FarOffScreen(const Vec2& at, const Vec2& screen) {
   return at.x < -screen.x || at.x > 2.0f * screen.x || at.y < -screen.y || at.y > 2.0f * screen.y;
 }
 
+float MaxAbs(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
 }  // namespace
+
+void SceneDrawBuilder::AddWorldBar(const WorldBar& bar, DrawList& out, const Camera* cam) {
+  if (!bar.isActiveAndEnabled()) return;
+  // Its anchor first (the matrix's translation): in a big world most bars are far off the screen.
+  Vec2 at;
+  float depth = 0.0f, ppu = 0.0f;
+  if (!Project(bar.transform().position() + bar.offset, at, depth, ppu) || FarOffScreen(at, view_.screen)) return;
+  const Mat4 m = bar.worldMatrix(cam);
+  const Vec2 half = Vec2(glm::length(Vec3(m[0])), glm::length(Vec3(m[1]))) * ppu * 0.5f;
+  const float radius = half.y;
+  labels_.push_back({false, static_cast<std::uint32_t>(out.worldQuads.size()), 1, at - half, at + half, depth});
+  QuadDraw& bg = out.worldQuads.emplace_back();
+  bg.min = at - half;
+  bg.max = at + half;
+  bg.color = bar.backgroundColor;
+  bg.depth = depth;
+  bg.radius = radius;
+  const float fill = bar.drawnFill();
+  if (fill > 0.0f && bar.color.a > 0.0f) {
+    ++labels_.back().count;
+    QuadDraw& fg = out.worldQuads.emplace_back(bg);
+    const float inset = std::min(half.y * 0.25f, 2.0f);
+    fg.min += Vec2(inset);
+    fg.max -= Vec2(inset);
+    const float w = fg.max.x - fg.min.x;
+    if (bar.fillOrigin == 1) fg.min.x = fg.max.x - w * fill;
+    else fg.max.x = fg.min.x + w * fill;
+    fg.color = bar.color;
+    fg.depth = depth - WORLD_NUDGE;
+    fg.radius = radius - inset;
+  }
+}
+
+void SceneDrawBuilder::AddWorldText(const WorldText& wt, DrawList& out, const Font& font, const Camera* cam) {
+  if (!wt.visible() || wt.text.empty()) return;
+  Vec2 at;
+  float depth = 0.0f, ppu = 0.0f;
+  if (!Project(wt.transform().position() + wt.offset, at, depth, ppu) || FarOffScreen(at, view_.screen)) return;
+  const Mat4 m = wt.worldMatrix(cam);
+  const float px = wt.fontSize * glm::length(Vec3(m[1])) * ppu;
+  if (px < 2.0f) return;  // too far away to read
+  TextDraw& t = out.AddText(out.worldTexts, wt.text);
+  t.size = px;
+  t.color = wt.color;
+  t.depth = depth - WORLD_NUDGE;
+  t.align = AlignOf(wt.alignment);
+  const float halfW = wt.size.x * 0.5f * glm::length(Vec3(m[0])) * ppu;
+  t.anchor = at + Vec2(t.align == TextAlign::Left ? -halfW : t.align == TextAlign::Right ? halfW : 0.0f, 0.0f);
+  if (wt.wordWrap) WrapText(out, t, font, halfW * 2.0f);
+  labels_.push_back({true, static_cast<std::uint32_t>(out.worldTexts.size() - 1), 1, Vec2(0.0f), Vec2(0.0f), t.depth});
+  TextBox(out, t, font, labels_.back().min, labels_.back().max);
+}
+
+void SceneDrawBuilder::AddWorldLabelsNearScreen(UISystem& ui, DrawList& out, const Font* font, const Camera* cam) {
+  LabelGrid& grid = ui.labelGrid();
+  grid.Refresh();
+  nearLabels_.clear();
+  for (const LabelGrid::Cell& cell : grid.cells()) {
+    if (cell.slots.empty()) continue;
+    const Vec3 c = 0.5f * (cell.min + cell.max);
+    // Room for rounding: an anchor on the very edge of the rule must still be looked at.
+    const Vec3 half = 0.5f * (cell.max - cell.min) + Vec3(1e-3f * (1.0f + MaxAbs(c)));
+    if (OutsideOf(view_.nearScreen, c, half)) continue;
+    nearLabels_.insert(nearLabels_.end(), cell.slots.begin(), cell.slots.end());
+  }
+  nearLabels_.insert(nearLabels_.end(), grid.unfiled().begin(), grid.unfiled().end());
+  std::sort(nearLabels_.begin(), nearLabels_.end(),
+            [&grid](std::uint32_t a, std::uint32_t b) { return grid.order(a) < grid.order(b); });
+  for (std::uint32_t slot : nearLabels_) {
+    // An offset changed without a move may have left its column's box.
+    if (!grid.Holds(slot, grid.Anchor(slot))) grid.Refile(slot);
+    if (const WorldBar* bar = grid.bar(slot)) AddWorldBar(*bar, out, cam);
+    else if (font) AddWorldText(*grid.text(slot), out, *font, cam);
+  }
+}
 
 void SceneDrawBuilder::AddHud(World& world, DrawList& out, const Font* font, const Camera* cam) {
   labels_.clear();
   UISystem* ui = world.FindSystem<UISystem>();
   if (!ui) return;
 
-  // 1. Labels and bars standing in the world, facing the camera.
+  // 1. Labels and bars standing in the world, facing the camera: bars first, then labels, each in the
+  //    order they joined.
   if (cam) {
-    for (const WorldBar* bar : ui->worldBars()) {
-      if (!bar->isActiveAndEnabled()) continue;
-      // Its anchor first (the matrix's translation): in a big world most bars are far off the screen.
-      Vec2 at;
-      float depth = 0.0f, ppu = 0.0f;
-      if (!Project(bar->transform().position() + bar->offset, at, depth, ppu) || FarOffScreen(at, view_.screen)) continue;
-      const Mat4 m = bar->worldMatrix(cam);
-      const Vec2 half = Vec2(glm::length(Vec3(m[0])), glm::length(Vec3(m[1]))) * ppu * 0.5f;
-      const float radius = half.y;
-      labels_.push_back({false, static_cast<std::uint32_t>(out.worldQuads.size()), 1, at - half, at + half, depth});
-      QuadDraw& bg = out.worldQuads.emplace_back();
-      bg.min = at - half;
-      bg.max = at + half;
-      bg.color = bar->backgroundColor;
-      bg.depth = depth;
-      bg.radius = radius;
-      const float fill = bar->drawnFill();
-      if (fill > 0.0f && bar->color.a > 0.0f) {
-        ++labels_.back().count;
-        QuadDraw& fg = out.worldQuads.emplace_back(bg);
-        const float inset = std::min(half.y * 0.25f, 2.0f);
-        fg.min += Vec2(inset);
-        fg.max -= Vec2(inset);
-        const float w = fg.max.x - fg.min.x;
-        if (bar->fillOrigin == 1) fg.min.x = fg.max.x - w * fill;
-        else fg.max.x = fg.min.x + w * fill;
-        fg.color = bar->color;
-        fg.depth = depth - WORLD_NUDGE;
-        fg.radius = radius - inset;
-      }
-    }
-    if (font) {
-      for (const WorldText* wt : ui->worldTexts()) {
-        if (!wt->visible() || wt->text.empty()) continue;
-        Vec2 at;
-        float depth = 0.0f, ppu = 0.0f;
-        if (!Project(wt->transform().position() + wt->offset, at, depth, ppu) || FarOffScreen(at, view_.screen)) continue;
-        const Mat4 m = wt->worldMatrix(cam);
-        const float px = wt->fontSize * glm::length(Vec3(m[1])) * ppu;
-        if (px < 2.0f) continue;  // too far away to read
-        TextDraw& t = out.AddText(out.worldTexts, wt->text);
-        t.size = px;
-        t.color = wt->color;
-        t.depth = depth - WORLD_NUDGE;
-        t.align = AlignOf(wt->alignment);
-        const float halfW = wt->size.x * 0.5f * glm::length(Vec3(m[0])) * ppu;
-        t.anchor = at + Vec2(t.align == TextAlign::Left ? -halfW : t.align == TextAlign::Right ? halfW : 0.0f, 0.0f);
-        if (wt->wordWrap) WrapText(out, t, *font, halfW * 2.0f);
-        labels_.push_back({true, static_cast<std::uint32_t>(out.worldTexts.size() - 1), 1, Vec2(0.0f), Vec2(0.0f), t.depth});
-        TextBox(out, t, *font, labels_.back().min, labels_.back().max);
-      }
+    if (nearViewFromGrid) {
+      AddWorldLabelsNearScreen(*ui, out, font, cam);
+    } else {
+      for (const WorldBar* bar : ui->worldBars()) AddWorldBar(*bar, out, cam);
+      if (font)
+        for (const WorldText* wt : ui->worldTexts()) AddWorldText(*wt, out, *font, cam);
     }
   }
 

@@ -90,11 +90,13 @@ void Transform::Watch(TransformMoveLog& log) {
   Watcher* w = WatcherOf(&log);
   if (!w) w = WatcherOf(nullptr);
   CB_ASSERT(w, "a transform is watched by at most MAX_MOVE_LOGS logs");
-  if (w->count++ > 0) return;
-  w->log = &log;
-  w->ownOnly = log.hears_ == TransformMoveLog::Hears::OwnChanges;
-  if (w->ownOnly) return;
-  // Whatever moved before the watch began is reported as a move too.
+  if (w->count++ == 0) {
+    w->log = &log;
+    w->ownOnly = log.hears_ == TransformMoveLog::Hears::OwnChanges;
+  }
+  // Whatever moved before the watch began is reported as a move too; so is a transform watched
+  // again, still, so that what joins it (a second renderer switched on) is filed as it joins.
+  if (w->ownOnly || w->reported) return;
   w->reported = true;
   log.Add(*this, w->index);
 }

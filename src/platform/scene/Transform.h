@@ -118,9 +118,12 @@ class Transform {
 
   // Reports this transform's moves (its own or a parent's) to `log`, once per drain; to a log that
   // hears own changes, only those (see TransformMoveLog). Counted per log: as many Unwatch calls as
-  // Watch calls end it. Up to MAX_MOVE_LOGS logs watch one transform. A move log hears a first
-  // report at once (whatever moved before the watch began); an own-change log does not.
-  static constexpr int MAX_MOVE_LOGS = 2;
+  // Watch calls end it. Up to MAX_MOVE_LOGS logs watch one transform. A move log hears a report at
+  // once on every Watch (whatever moved before the watch began; what joins a transform already
+  // watched); an own-change log does not.
+  // Physics, the renderer grid and the label grid (a body's joints, watched twice by the renderer
+  // grid, carry renderers only).
+  static constexpr int MAX_MOVE_LOGS = 3;
   void Watch(TransformMoveLog& log);
   void Unwatch(TransformMoveLog& log);
   // A number the listener keeps in this transform's watch record for `log` (its own index of what

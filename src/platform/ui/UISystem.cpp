@@ -146,9 +146,21 @@ void UISystem::Join(Canvas& c) {
 void UISystem::Leave(Canvas& c) { std::erase(canvases_, &c); }
 void UISystem::Join(VerticalLayoutGroup& g) { layouts_.push_back(&g); }
 void UISystem::Leave(VerticalLayoutGroup& g) { std::erase(layouts_, &g); }
-void UISystem::Join(WorldText& t) { worldTexts_.push_back(&t); }
-void UISystem::Leave(WorldText& t) { std::erase(worldTexts_, &t); }
-void UISystem::Join(WorldBar& b) { worldBars_.push_back(&b); }
-void UISystem::Leave(WorldBar& b) { std::erase(worldBars_, &b); }
+void UISystem::Join(WorldText& t) {
+  worldTexts_.push_back(&t);
+  labelGrid_.Add(t);
+}
+void UISystem::Leave(WorldText& t) {
+  std::erase(worldTexts_, &t);
+  labelGrid_.Remove(t);
+}
+void UISystem::Join(WorldBar& b) {
+  worldBars_.push_back(&b);
+  labelGrid_.Add(b);
+}
+void UISystem::Leave(WorldBar& b) {
+  std::erase(worldBars_, &b);
+  labelGrid_.Remove(b);
+}
 
 }  // namespace cb

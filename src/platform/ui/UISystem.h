@@ -15,6 +15,7 @@
 #include "platform/scene/System.h"
 #include "platform/scene/SystemOrder.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/LabelGrid.h"
 #include "platform/ui/UIGeometry.h"
 
 namespace cb {
@@ -44,6 +45,8 @@ class UISystem : public System {
   const std::vector<Canvas*>& canvases() const { return canvases_; }  // drawing order: bottom first
   const std::vector<WorldText*>& worldTexts() const { return worldTexts_; }
   const std::vector<WorldBar*>& worldBars() const { return worldBars_; }
+  // The same labels and bars filed by where they stand, for finding those near the screen.
+  LabelGrid& labelGrid() { return labelGrid_; }
   // Calls fn(GameObject&, const UINodeGeometry&) for the canvas and every active object below it in
   // drawing order: a parent before its children, earlier siblings before later ones.
   template <class F>
@@ -83,6 +86,7 @@ class UISystem : public System {
   std::vector<VerticalLayoutGroup*> layouts_;
   std::vector<WorldText*> worldTexts_;
   std::vector<WorldBar*> worldBars_;
+  LabelGrid labelGrid_;
   std::vector<Press> presses_;
   EventHandle downHandle_, upHandle_;
 };

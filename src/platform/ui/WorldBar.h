@@ -3,6 +3,8 @@
 // facing the camera when `billboard` is set. It never catches touches.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/ui/UIImage.h"
 
 namespace cb {
@@ -28,6 +30,10 @@ class WorldBar : public UIImage {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  friend class LabelGrid;
+  std::uint32_t gridSlot_ = ~0u;  // its place in the world's label grid while enabled
 };
 
 }  // namespace cb

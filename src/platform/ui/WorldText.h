@@ -3,6 +3,8 @@
 // `billboard` is set, sized in points of `worldUnitsPerPoint` world units each.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/ui/UIText.h"
 
 namespace cb {
@@ -23,6 +25,10 @@ class WorldText : public UIText {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  friend class LabelGrid;
+  std::uint32_t gridSlot_ = ~0u;  // its place in the world's label grid while enabled
 };
 
 }  // namespace cb

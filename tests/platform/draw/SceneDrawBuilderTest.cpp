@@ -230,6 +230,24 @@ TEST(SceneDrawBuilder, EveryRendererOnAMovedObjectFollowsIt) {
   EXPECT_EQ(listed(), "201");  // in the order they came back, as the registry lists them
 }
 
+// A renderer switched on again beside one still shown, on an object that stands still, is listed at
+// once: nothing moved to tell the grid where it stands.
+TEST(SceneDrawBuilder, ARendererSwitchedOnBesideAnotherOnAStillObjectIsListed) {
+  Yard y;
+  GameObject& bunk = y.world.CreateObject("Bunk");
+  MeshRenderer& frame = y.Mesh("frame", PrimitiveShape::Box, Vec3(0), Vec3(1), &bunk.transform());
+  auto* blanket = frame.gameObject().AddComponent<MeshRenderer>();
+  for (MeshRenderer* r : {&frame, blanket}) r->castShadows = false;
+  y.Build();
+  EXPECT_EQ(y.list.meshes.size(), 2u);
+  blanket->SetEnabled(false);
+  y.Build();
+  EXPECT_EQ(y.list.meshes.size(), 1u);
+  blanket->SetEnabled(true);
+  y.Build();
+  EXPECT_EQ(y.list.meshes.size(), 2u);
+}
+
 // Only what the camera can see is listed: behind it, beside the view, past the far plane or too close
 // all stay out; a box that pokes into the view from outside stays in. A shadow caster above the top of
 // the view is left out but its blob on the floor, which the camera sees, is kept.

@@ -127,6 +127,11 @@ TEST(Transform, EachMoveLogHearsEveryMoveOnceUntilItIsDrained) {
   parent.SetLocalPosition({0, 0, 0});
   EXPECT_EQ(listed(physics, child), 0);
   EXPECT_EQ(listed(grid, child), 1);
+  grid.Drain();
+  child.Watch(grid);  // a second renderer switched on beside one already filed, nothing moved
+  EXPECT_EQ(listed(grid, child), 1) << "a second watch reports the transform too";
+  child.Unwatch(grid);
+  EXPECT_EQ(listed(grid, child), 1) << "the first watch keeps it listed";
   child.Unwatch(grid);
   parent.Unwatch(physics);
   EXPECT_TRUE(grid.moved().empty());
