@@ -6,8 +6,11 @@
 //
 // Beside it, the same yard in Bullet and Detour alone (no engine): the same floor, crates and
 // capsules, a Recast mesh of the same floor in tiles of the same size, a Detour crowd of 500 agents
-// with the engine's agent and avoidance settings wandering to random spots, and the same queries. It
-// is the floor the engine's frame is measured against. The same yard in Bullet alone, the capsules
+// with the engine's agent and avoidance settings, each walker sent to the same spots in the same
+// order as the engine's and turning its capsule the way a NavMeshAgent turns its object, the same
+// friction rule and the same queries. It is the floor the engine's frame is measured against; both
+// report how many crates were awake on average over the measured frames, the work Bullet's solver
+// did (a knocked row of crates is chaotic: the two yards play the same scene, not the same bits). The same yard in Bullet alone, the capsules
 // walking straight (no navigation), says how many crates Bullet itself lets sleep. A settled pile
 // (crates on crates, nothing walking) is measured both ways too: all of it should sleep.
 #include <DetourAlloc.h>  // dtAllocSetCustom
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "AllocCounter.h"
+#include "platform/core/Random.h"
 #include "platform/nav/CrowdAvoidance.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSurface.h"
@@ -53,23 +57,70 @@ constexpr int FRAMES = 600;
 constexpr int CHARACTER_LAYER = 8;
 constexpr int CRATE_LAYER = 9;
 
+// Every walker heads for spots of its own random stream, so the engine's yard and the Bullet + Detour
+// one send walker i to the same k-th spot however their frames interleave other draws.
+struct YardSpots {
+  std::vector<Random> streams;
+  YardSpots() {
+    for (int i = 0; i < AGENTS; ++i) streams.emplace_back(1000 + static_cast<std::uint64_t>(i));
+  }
+  Vec3 Next(int walker) {
+    Random& r = streams[static_cast<std::size_t>(walker)];
+    const float h = YARD * 0.5f - 2.0f;
+    const float x = r.Range(-h, h);
+    return {x, 0.0f, r.Range(-h, h)};
+  }
+};
+
+// Where walker i starts, drawn in order from one stream.
+std::vector<Vec3> WalkerStarts() {
+  Random r(1);
+  std::vector<Vec3> starts;
+  const float h = YARD * 0.5f - 8.0f;
+  for (int i = 0; i < AGENTS; ++i) {
+    const float x = r.Range(-h, h);
+    starts.emplace_back(x, 0.0f, r.Range(-h, h));
+  }
+  return starts;
+}
+
+// The frame's sphere queries, where both yards ask them.
+struct YardQueries {
+  Random random{2};
+  Vec3 Next() {
+    const float x = random.Range(-YARD * 0.5f, YARD * 0.5f);
+    return {x, 0.5f, random.Range(-YARD * 0.5f, YARD * 0.5f)};
+  }
+};
+
+// Crates of a yard that are not asleep, summed over the measured frames.
+struct AwakeCount {
+  double sum = 0.0;
+  int frames = 0;
+  void Add(int awake) {
+    sum += awake;
+    ++frames;
+  }
+  double mean() const { return frames ? sum / frames : 0.0; }
+};
+
 void* CountedAlloc(std::size_t size) { return ::operator new(size); }
 void CountedFree(void* p) { ::operator delete(p); }
 void* CountedDetourAlloc(std::size_t size, dtAllocHint) { return ::operator new(size); }
 
-// Heads for a random spot of the yard whenever it has arrived.
+// Heads for its next spot of the yard whenever it has arrived.
 class Wanderer : public Component {
  public:
   NavMeshAgent* agent = nullptr;
+  YardSpots* spots = nullptr;
+  int index = 0;
   void Update() override {
     if (agent->pathPending() || (agent->hasPath() && agent->remainingDistance() > 0.5f)) return;
-    Random& r = world().random();
-    const float h = YARD * 0.5f - 2.0f;
-    agent->SetDestination(Vec3(r.Range(-h, h), 0.0f, r.Range(-h, h)));
+    agent->SetDestination(spots->Next(index));
   }
 };
 
-void BuildYard(World& world) {
+void BuildYard(World& world, YardSpots& spots, std::vector<Rigidbody*>& crates) {
   GameObject& floor = world.CreateObject("floor");
   floor.transform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
   floor.AddComponent<BoxCollider>()->size = Vec3(YARD, 1.0f, YARD);
@@ -78,7 +129,6 @@ void BuildYard(World& world) {
   surface->buildFloor = false;  // the floor collider is the floor
 
   // Crates in rows along the yard's edges, where the wanderers pass by them.
-  Random& r = world.random();
   for (int i = 0; i < CRATES; ++i) {
     GameObject& g = world.CreateObject("crate");
     g.SetLayer(CRATE_LAYER);
@@ -86,13 +136,13 @@ void BuildYard(World& world) {
     const float z = (i / 200 % 2 ? 1.0f : -1.0f) * (YARD * 0.5f - 1.0f - static_cast<float>(i / 400) * 0.6f);
     g.transform().SetPosition(Vec3(x, 0.2f, z));
     g.AddComponent<BoxCollider>()->size = Vec3(0.4f);
-    g.AddComponent<Rigidbody>();
+    crates.push_back(g.AddComponent<Rigidbody>());
   }
+  const std::vector<Vec3> starts = WalkerStarts();
   for (int i = 0; i < AGENTS; ++i) {
     GameObject& g = world.CreateObject("inmate");
     g.SetLayer(CHARACTER_LAYER);
-    const float h = YARD * 0.5f - 8.0f;
-    g.transform().SetPosition(Vec3(r.Range(-h, h), 0.0f, r.Range(-h, h)));
+    g.transform().SetPosition(starts[static_cast<std::size_t>(i)]);
     auto* capsule = g.AddComponent<CapsuleCollider>();
     capsule->radius = 0.4f;
     capsule->height = 1.8f;
@@ -100,7 +150,10 @@ void BuildYard(World& world) {
     g.AddComponent<Rigidbody>()->SetIsKinematic(true);
     auto* agent = g.AddComponent<NavMeshAgent>();
     agent->SetRadius(0.4f);
-    g.AddComponent<Wanderer>()->agent = agent;
+    auto* wanderer = g.AddComponent<Wanderer>();
+    wanderer->agent = agent;
+    wanderer->spots = &spots;
+    wanderer->index = i;
   }
 }
 
@@ -109,18 +162,22 @@ void BM_PrisonYardFrame(benchmark::State& state) {
   dtAllocSetCustom(&CountedDetourAlloc, &CountedFree);
   {
     World world;
-    BuildYard(world);
+    YardSpots spots;
+    std::vector<Rigidbody*> crates;
+    BuildYard(world, spots, crates);
     PhysicsWorld& physics = world.GetSystem<PhysicsWorld>();
     Collider* hits[16];
     const LayerMask mask{(1u << CHARACTER_LAYER) | (1u << CRATE_LAYER)};
+    YardQueries queries;
+    auto asleep = [&] {
+      int n = 0;
+      for (Rigidbody* rb : crates) n += rb->IsSleeping() ? 1 : 0;
+      return n;
+    };
     auto frame = [&] {
       world.Step(FRAME);
-      Random& r = world.random();
       int found = 0;
-      for (int q = 0; q < QUERIES; ++q) {
-        const Vec3 at(r.Range(-YARD * 0.5f, YARD * 0.5f), 0.5f, r.Range(-YARD * 0.5f, YARD * 0.5f));
-        found += physics.OverlapSphere(at, 1.5f, hits, 16, mask);
-      }
+      for (int q = 0; q < QUERIES; ++q) found += physics.OverlapSphere(queries.Next(), 1.5f, hits, 16, mask);
       benchmark::DoNotOptimize(found);
     };
     // Crates settle and fall asleep, agents spread out, every buffer reaches its working size.
@@ -128,16 +185,16 @@ void BM_PrisonYardFrame(benchmark::State& state) {
 
     const std::uint64_t before = bench::AllocationCount();
     std::int64_t frames = 0;
+    AwakeCount awake;
     for (auto _ : state) {
       frame();
+      awake.Add(CRATES - asleep());
       ++frames;
     }
     const double allocs = static_cast<double>(bench::AllocationCount() - before);
     state.counters["allocs_per_frame"] = frames ? allocs / static_cast<double>(frames) : 0.0;
-    int sleeping = 0;
-    for (int i = 0; i < physics.colliderCount(); ++i)
-      if (Rigidbody* rb = physics.colliderAt(i).attachedRigidbody(); rb && !rb->isKinematic() && rb->IsSleeping()) ++sleeping;
-    state.counters["crates_asleep"] = sleeping;
+    state.counters["crates_asleep"] = asleep();
+    state.counters["crates_awake_mean"] = awake.mean();
     state.counters["agents"] = world.GetSystem<NavigationWorld>().agentCount();
   }
   btAlignedAllocSetCustom(nullptr, nullptr);
@@ -163,7 +220,10 @@ struct RawNav {
   dtQueryFilter filter;
 
   RawNav() {
-    const float bmin[3] = {-YARD * 0.5f, -4.0f, -YARD * 0.5f}, bmax[3] = {YARD * 0.5f, 4.0f, YARD * 0.5f};
+    // Cells start just below the floor (at height 0), as the engine's surface starts them, so the
+    // floor lands on a cell top and walkers stand on it rather than a cell above it.
+    const float low = -std::ceil(4.0f / CELL_HEIGHT) * CELL_HEIGHT + 0.01f * CELL_HEIGHT;
+    const float bmin[3] = {-YARD * 0.5f, low, -YARD * 0.5f}, bmax[3] = {YARD * 0.5f, 4.0f, YARD * 0.5f};
     int gw = 0, gh = 0;
     rcCalcGridSize(bmin, bmax, CELL, &gw, &gh);
     const int tilesWide = (gw + TILE - 1) / TILE, tilesHigh = (gh + TILE - 1) / TILE;
@@ -275,20 +335,13 @@ struct RawNav {
     rcFreeHeightField(hf);
   }
 
-  // An agent of the bench's yard, with the settings the engine gives a NavMeshAgent of radius 0.4.
-  int AddAgent(const btVector3& at) {
-    dtCrowdAgentParams p{};
-    p.radius = 0.4f;
-    p.height = 2.0f;
-    p.maxAcceleration = 8.0f;
-    p.maxSpeed = 3.5f;
-    p.collisionQueryRange = p.radius * 12.0f;
-    p.pathOptimizationRange = p.radius * 30.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
-                    DT_CROWD_SEPARATION;
-    p.obstacleAvoidanceType = 1;
-    p.separationWeight = 2.0f;
-    const float pos[3] = {at.x(), 0.0f, at.z()};
+  // An agent of the bench's yard, with the settings the engine gives a NavMeshAgent of radius 0.4
+  // (the component's defaults otherwise).
+  int AddAgent(const Vec3& at) {
+    const NavMeshAgent defaults;
+    dtCrowdAgentParams p;
+    SetCrowdAgentParams(p, 0.4f, defaults.height(), defaults.acceleration(), defaults.speed(), defaults.avoidanceQuality());
+    const float pos[3] = {at.x, 0.0f, at.z};
     float onMesh[3];
     dtPolyRef ref = 0;
     const float ext[3] = {1.0f, 4.0f, 1.0f};
@@ -333,7 +386,9 @@ struct RawYard {
   std::vector<btVector3> targets;
   std::unique_ptr<RawNav> nav;  // with a crowd: agent i walks capsule i
   std::vector<int> agents;
-  Random random{1};
+  YardSpots spots;
+  YardQueries queries;
+  Random random{1};  // the straight walkers' spots
   double accumulator = 0.0;
 
   btRigidBody* Add(btCollisionShape* shape, float mass, const btVector3& at) {
@@ -350,6 +405,14 @@ struct RawYard {
   RawYard(int crateCount, int walkerCount, bool pile, bool crowd = false) {
     if (crowd) nav = std::make_unique<RawNav>();
     world.setGravity(btVector3(0, -9.81f, 0));
+    // Touching bodies take the mean of their frictions and bouncinesses, as the engine's do (Bullet's
+    // own rule multiplies them).
+    gCalculateCombinedFrictionCallback = [](const btCollisionObject* a, const btCollisionObject* b) {
+      return (a->getFriction() + b->getFriction()) * 0.5f;
+    };
+    gCalculateCombinedRestitutionCallback = [](const btCollisionObject* a, const btCollisionObject* b) {
+      return (a->getRestitution() + b->getRestitution()) * 0.5f;
+    };
     Add(&floorShape, 0.0f, btVector3(0, -0.5f, 0));
     for (int i = 0; i < crateCount; ++i) {
       const Vec3 at = pile ? Vec3(static_cast<float>(i % 20) * 0.41f, 0.2f + static_cast<float>(i / 400) * 0.41f,
@@ -357,40 +420,44 @@ struct RawYard {
                            : CrateSpot(i);
       crates.push_back(Add(&crateShape, 1.0f, ToBt(at)));
     }
+    const std::vector<Vec3> starts = WalkerStarts();
     for (int i = 0; i < walkerCount; ++i) {
-      const float h = YARD * 0.5f - 8.0f;
-      btRigidBody* w = Add(&capsuleShape, 0.0f, btVector3(random.Range(-h, h), 0.9f, random.Range(-h, h)));
+      const Vec3 at = starts[static_cast<std::size_t>(i)];
+      btRigidBody* w = Add(&capsuleShape, 0.0f, btVector3(at.x, 0.9f, at.z));
       w->setCollisionFlags(w->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       w->setActivationState(DISABLE_DEACTIVATION);
       walkers.push_back(w);
       targets.push_back(w->getWorldTransform().getOrigin());
-      if (nav) agents.push_back(nav->AddAgent(w->getWorldTransform().getOrigin()));
+      if (nav) agents.push_back(nav->AddAgent(at));
     }
     probe.setCollisionShape(&probeShape);
   }
-  // As the engine's frame runs them: the crowd every frame (agents that arrived pick a new spot, as
-  // the bench's Wanderer does), capsules set where their agents stand, physics at 50 steps a second.
+  // In the order of the engine's frame: physics at 50 steps a second, then the crowd (capsules set
+  // where their agents stand and turned toward where they walk as a NavMeshAgent turns its object),
+  // then agents that arrived head for their next spot as the bench's Wanderer does in its Update.
   void Walk() {
+    const NavMeshAgent defaults;
+    nav->crowd->update(FRAME, nullptr);
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+      const dtCrowdAgent* ag = nav->crowd->getAgent(agents[i]);
+      btTransform t = walkers[i]->getWorldTransform();
+      const Vec3 flat(ag->vel[0], 0.0f, ag->vel[2]);
+      if (glm::dot(flat, flat) > 0.01f)
+        t.setRotation(ToBt(math::RotateTowards(FromBt(t.getRotation()), math::LookRotation(flat), defaults.angularSpeed * FRAME)));
+      t.setOrigin(btVector3(ag->npos[0], ag->npos[1], ag->npos[2]) + t.getBasis() * btVector3(0.0f, 0.9f, 0.0f));
+      walkers[i]->setWorldTransform(t);
+    }
     for (std::size_t i = 0; i < agents.size(); ++i) {
       const dtCrowdAgent* ag = nav->crowd->getAgent(agents[i]);
       const unsigned char state = ag->targetState;
       const bool pending = state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
                            state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
       if (pending || (state == DT_CROWDAGENT_TARGET_VALID && nav->Remaining(agents[i]) > 0.5f)) continue;
-      const float h = YARD * 0.5f - 2.0f;
-      const float x = random.Range(-h, h);
-      nav->Send(agents[i], x, random.Range(-h, h));
-    }
-    nav->crowd->update(FRAME, nullptr);
-    for (std::size_t i = 0; i < agents.size(); ++i) {
-      const float* p = nav->crowd->getAgent(agents[i])->npos;
-      btTransform t = walkers[i]->getWorldTransform();
-      t.setOrigin(btVector3(p[0], p[1] + 0.9f, p[2]));
-      walkers[i]->setWorldTransform(t);
+      const Vec3 spot = spots.Next(static_cast<int>(i));
+      nav->Send(agents[i], spot.x, spot.z);
     }
   }
   void Frame() {
-    if (nav) Walk();
     accumulator += FRAME;
     while (accumulator + 1e-6 >= 0.02) {
       accumulator -= 0.02;
@@ -407,6 +474,7 @@ struct RawYard {
       }
       world.stepSimulation(0.02f, 0, 0.02f);
     }
+    if (nav) Walk();
     struct Count : btCollisionWorld::ContactResultCallback {
       int hits = 0;
       btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
@@ -418,11 +486,16 @@ struct RawYard {
     for (int q = 0; q < QUERIES; ++q) {
       btTransform t;
       t.setIdentity();
-      t.setOrigin(btVector3(random.Range(-YARD * 0.5f, YARD * 0.5f), 0.5f, random.Range(-YARD * 0.5f, YARD * 0.5f)));
+      t.setOrigin(ToBt(queries.Next()));
       probe.setWorldTransform(t);
       world.contactTest(&probe, count);
     }
     benchmark::DoNotOptimize(count.hits);
+  }
+  AwakeCount awake;
+  void MeasuredFrame() {
+    Frame();
+    awake.Add(static_cast<int>(crates.size()) - Asleep());
   }
   int Asleep() const {
     int n = 0;
@@ -434,16 +507,18 @@ struct RawYard {
 void BM_RawBulletYardFrame(benchmark::State& state) {
   RawYard yard(CRATES, AGENTS, false);
   for (int i = 0; i < 600; ++i) yard.Frame();
-  for (auto _ : state) yard.Frame();
+  for (auto _ : state) yard.MeasuredFrame();
   state.counters["crates_asleep"] = yard.Asleep();
+  state.counters["crates_awake_mean"] = yard.awake.mean();
 }
 BENCHMARK(BM_RawBulletYardFrame)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);
 
 void BM_RawBulletDetourYardFrame(benchmark::State& state) {
   RawYard yard(CRATES, AGENTS, false, true);
   for (int i = 0; i < 600; ++i) yard.Frame();
-  for (auto _ : state) yard.Frame();
+  for (auto _ : state) yard.MeasuredFrame();
   state.counters["crates_asleep"] = yard.Asleep();
+  state.counters["crates_awake_mean"] = yard.awake.mean();
   int walking = 0;
   for (int a : yard.agents) walking += a >= 0 && yard.nav->crowd->getAgent(a)->active ? 1 : 0;
   state.counters["agents"] = walking;

@@ -2,6 +2,7 @@
 
 #include <DetourCrowd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace cb {
@@ -17,6 +18,24 @@ void SetCrowdAvoidanceQualities(dtCrowd& crowd) {
     ap.adaptiveDepth = static_cast<unsigned char>(depth[q]);
     crowd.setObstacleAvoidanceParams(q, &ap);
   }
+}
+
+void SetCrowdAgentParams(dtCrowdAgentParams& p, float radius, float height, float acceleration, float speed,
+                         int avoidanceQuality) {
+  p = dtCrowdAgentParams{};
+  p.radius = radius;
+  p.height = height;
+  p.maxAcceleration = std::max(0.0f, acceleration);
+  p.maxSpeed = std::max(0.0f, speed);
+  p.collisionQueryRange = p.radius * 12.0f;
+  p.pathOptimizationRange = p.radius * 30.0f;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
+                  DT_CROWD_SEPARATION;
+  p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(avoidanceQuality, 0, 3));
+  // Keeping apart pushes at most half the agent's own speed: a push as strong as its speed cancels its
+  // way to a spot behind a neighbour (walkers on one line then stand facing each other for good).
+  p.separationWeight = 0.5f * p.maxSpeed;
+  p.queryFilterType = 0;
 }
 
 }  // namespace cb

@@ -545,20 +545,8 @@ void NavigationWorld::Remove(NavMeshAgent& a) {
 }
 
 static dtCrowdAgentParams ParamsOf(const NavMeshAgent& a) {
-  dtCrowdAgentParams p{};
-  p.radius = std::min(a.radius(), MAX_AGENT_RADIUS);
-  p.height = a.height();
-  p.maxAcceleration = std::max(0.0f, a.acceleration());
-  p.maxSpeed = std::max(0.0f, a.speed());
-  p.collisionQueryRange = p.radius * 12.0f;
-  p.pathOptimizationRange = p.radius * 30.0f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
-                  DT_CROWD_SEPARATION;
-  p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(a.avoidanceQuality(), 0, 3));
-  // Keeping apart pushes at most half the agent's own speed: a push as strong as its speed cancels its
-  // way to a spot behind a neighbour (walkers on one line then stand facing each other for good).
-  p.separationWeight = 0.5f * p.maxSpeed;
-  p.queryFilterType = 0;
+  dtCrowdAgentParams p;
+  SetCrowdAgentParams(p, std::min(a.radius(), MAX_AGENT_RADIUS), a.height(), a.acceleration(), a.speed(), a.avoidanceQuality());
   return p;
 }
 

@@ -20,6 +20,7 @@ class Collider;
 class PhysicsWorld;
 class Rigidbody;
 struct BodyProxy;
+struct ObjectParts;
 
 inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -132,6 +133,7 @@ struct BodyProxy {
   bool inWorld = false;
   bool wasKinematic = false;
   Vec3 velocityBeforeStep{0.0f};  // what contacts report: the speed they hit with
+  const ObjectParts* parts = nullptr;  // its object's entry of parts, there while the body takes part
   // Local pose last written back from the simulation; a difference means code moved the object.
   Vec3 lastLocalPosition{1e30f};
   Quat lastLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -44,9 +44,9 @@ class Collider : public Component {
   Rigidbody* attachedRigidbody() const;
 
   // Physics reads the fields above (and a shape's own) when the collider joins, again at the step
-  // after (so code that sets up a collider it just added needs nothing more) and whenever its object
-  // moves. A field written later, on a collider that stands still, takes effect through the shape's
-  // setters or this call, which rebuilds the collider now.
+  // after (so code that sets up a collider it just added needs nothing more) and whenever code moves
+  // its object (not when the simulation does). A field written later, on a collider code does not
+  // move, takes effect through the shape's setters or this call, which rebuilds the collider now.
   void SettingsChanged();
 
   void OnEnable() override;

@@ -31,6 +31,9 @@ btScalar MeanRestitution(const btCollisionObject* a, const btCollisionObject* b)
 }
 
 ColliderProxy* ProxyOf(const btCollisionObject* co) { return static_cast<ColliderProxy*>(co->getUserPointer()); }
+// The serial of the collider a Bullet object stands for, kept on the object itself so the scan of
+// touching pairs reads no collider record.
+std::uint32_t SerialOf(const btCollisionObject* co) { return static_cast<std::uint32_t>(co->getUserIndex3()); }
 
 // Which pairs Bullet looks at: the layer matrix, then the kinds of both sides.
 struct PairFilter : btOverlapFilterCallback {
@@ -125,9 +128,7 @@ struct StepEvent {
   Vec3 normal{0.0f};
 };
 
-std::uint64_t PairKey(const ColliderProxy* a, const ColliderProxy* b) {
-  return (static_cast<std::uint64_t>(a->serial) << 32) | b->serial;
-}
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) { return (static_cast<std::uint64_t>(a) << 32) | b; }
 
 // Calls `fn` on every running component of `g`; callbacks may add components, so index the list.
 template <class Fn>
@@ -179,7 +180,9 @@ struct ReservedSolver : btSequentialImpulseConstraintSolver {
 // of bodies (asleep too: a box left alone moves into the broadphase's tree of still things, and
 // back when it stirs, allocating each time) and of colliders code moved within the last second, so
 // what stops and goes (a walker waiting its turn) stays where it is; a collider that has stood still
-// for longer settles into the tree of still things, where it costs the step nothing.
+// for longer settles into the tree of still things, where it costs the step nothing. A kinematic
+// body whose box code refreshed since the last step (a walker the crowd moved, synced for the
+// frame's queries) is not refreshed again: only code moves it, so its box is still right.
 struct StepWorld : btDiscreteDynamicsWorld {
   static constexpr std::uint64_t SETTLE_STEPS = 60;
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -200,8 +203,16 @@ struct StepWorld : btDiscreteDynamicsWorld {
     movers.pop_back();
     p.mover = -1;
   }
+  // Marks a kinematic body's box as refreshed for the coming step.
+  void RefreshedForStep(btCollisionObject& co) const { co.setUserIndex2(StepMark()); }
+  int StepMark() const { return static_cast<int>(step & 0x7fffffff); }
   void updateAabbs() override {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) updateSingleAabb(m_nonStaticRigidBodies[i]);
+    const int mark = StepMark();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      if (b->getUserIndex2() == mark && b->isKinematicObject()) continue;
+      updateSingleAabb(b);
+    }
     for (std::size_t i = 0; i < movers.size();) {
       ColliderProxy& p = *movers[i];
       if (step - p.movedAt > SETTLE_STEPS) {
@@ -465,7 +476,9 @@ void PhysicsWorld::Add(Rigidbody& b) {
   p->serial = im.nextBodySerial++;
   b.proxy_ = p;
   im.bodies.push_back(p);
-  PartsOf(*p->object).body = p;
+  ObjectParts& parts = PartsOf(*p->object);
+  parts.body = p;
+  p->parts = &parts;
   b.transform().Watch(im.moves);
   RebuildObject(b.gameObject());
 }
@@ -615,6 +628,7 @@ void PhysicsWorld::RebuildObject(GameObject& g) {
     }
     rb.setUserPointer(body->primary);
     rb.setUserIndex(PROXY_BODY | (kinematic ? 0 : PROXY_DYNAMIC));
+    rb.setUserIndex3(body->primary ? static_cast<int>(body->primary->serial) : 0);
     if (kinematic) {
       rb.setLinearVelocity(btVector3(0, 0, 0));
       rb.setAngularVelocity(btVector3(0, 0, 0));
@@ -717,6 +731,7 @@ void PhysicsWorld::AddOwnObject(ColliderProxy& p, const Vec3& position, const Qu
   co.setRestitution(p.collider->bounciness);
   co.setUserPointer(&p);
   co.setUserIndex((onBody ? PROXY_BODY : 0) | (p.trigger ? PROXY_TRIGGER : 0));
+  co.setUserIndex3(static_cast<int>(p.serial));
   // Static solids sleep (nothing to do until a body comes); triggers stay awake so they notice
   // sleeping bodies too. Moved static colliders get their box refreshed each step like the rest.
   co.forceActivationState(p.trigger || onBody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -829,6 +844,7 @@ void PhysicsWorld::SyncPose(ColliderProxy& p) {
   p.co->setWorldTransform(ColliderTransform(pose, p.offset));
   im.world.updateSingleAabb(p.co);
   if (!p.primary) im.world.AddMover(p);
+  else im.world.RefreshedForStep(*p.co);
 }
 
 // A dynamic body whose object code moved jumps there and keeps its velocity.
@@ -849,8 +865,10 @@ void PhysicsWorld::SyncBody(BodyProxy& b) {
 }
 
 void PhysicsWorld::WriteBackAfterStep() {
-  for (BodyProxy* b : impl_->bodies) {
-    if (!b->inWorld || !b->dynamic() || !b->rb->isActive()) continue;
+  Impl& im = *impl_;
+  for (BodyProxy* b : im.bodies) {
+    // Asleep or kinematic bodies are passed over on what their Bullet object says.
+    if (!b->inWorld || !b->rb->isActive() || b->rb->isStaticOrKinematicObject()) continue;
     const btTransform& bt = b->rb->getWorldTransform();
     const Quat rot = FromBt(bt.getRotation());
     const Vec3 offset = b->primary ? b->primary->offset : Vec3(0.0f);
@@ -859,6 +877,10 @@ void PhysicsWorld::WriteBackAfterStep() {
     b->lastLocalPosition = t.localPosition();
     b->lastLocalRotation = t.localRotation();
     b->lastParent = t.parent();
+    // Physics moved it, so the next step has nothing to follow on its object, unless the object
+    // holds further colliders that move with the body. Its children still hear the move.
+    const ColliderProxy* only = b->parts->colliders;
+    if (only == b->primary && (!only || !only->nextOnObject)) im.moves.Forget(t);
   }
 }
 
@@ -871,32 +893,34 @@ void PhysicsWorld::CollectPairs() {
     btPersistentManifold* m = im.dispatcher.getManifoldByIndexInternal(i);
     const int contacts = m->getNumContacts();
     if (contacts == 0) continue;
-    ColliderProxy* a = ProxyOf(m->getBody0());
-    ColliderProxy* b = ProxyOf(m->getBody1());
+    const btCollisionObject* coA = m->getBody0();
+    const btCollisionObject* coB = m->getBody1();
+    ColliderProxy* a = ProxyOf(coA);
+    ColliderProxy* b = ProxyOf(coB);
     if (!a || !b || a == b) continue;
     int touching = 0;
     for (int k = 1; k < contacts; ++k)
       if (m->getContactPoint(k).getDistance() < m->getContactPoint(touching).getDistance()) touching = k;
     const float distance = m->getContactPoint(touching).getDistance();
     if (distance > KEEP_DISTANCE) continue;
+    const std::uint32_t serialA = SerialOf(coA), serialB = SerialOf(coB);
     if (distance > TOUCH_DISTANCE) {
-      const std::uint64_t key = a->serial < b->serial ? PairKey(a, b) : PairKey(b, a);
       Pair probe;
-      probe.key = key;
+      probe.key = PairKey(std::min(serialA, serialB), std::max(serialA, serialB));
       if (!std::binary_search(im.pairs.begin(), im.pairs.end(), probe)) continue;
     }
     const btManifoldPoint& pt = m->getContactPoint(touching);
     Pair p;
     // Bullet's normal points from body1 toward body0.
     Vec3 normal = FromBt(pt.m_normalWorldOnB);
-    if (a->serial > b->serial) {
+    if (serialA > serialB) {
       std::swap(a, b);
       normal = -normal;
     }
     p.a = a;
     p.b = b;
-    p.key = PairKey(a, b);
-    p.trigger = a->trigger || b->trigger;
+    p.key = PairKey(std::min(serialA, serialB), std::max(serialA, serialB));
+    p.trigger = ((coA->getUserIndex() | coB->getUserIndex()) & PROXY_TRIGGER) != 0;
     p.point = FromBt(pt.getPositionWorldOnB());
     p.normal = normal;
     now.push_back(p);  // grows past its reserve only in a busier step than any before

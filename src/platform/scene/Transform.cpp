@@ -74,6 +74,14 @@ void TransformMoveLog::Drain() {
   moved_.clear();
 }
 
+void TransformMoveLog::Forget(Transform& t) {
+  Transform::Watcher* w = t.WatcherOf(this);
+  if (!w || !w->reported) return;
+  Take(w->index);
+  w->reported = false;
+  t.Cached();
+}
+
 void TransformMoveLog::Add(Transform& t, std::uint32_t& index) {
   index = static_cast<std::uint32_t>(moved_.size());
   moved_.push_back(&t);

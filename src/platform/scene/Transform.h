@@ -35,6 +35,9 @@ class TransformMoveLog {
   // Empties the list; each transform in it reports its next move again. Its world pose is worked
   // out here if its listener did not read it, since a move is reported only by a clean transform.
   void Drain();
+  // Takes `t` out of the list as a drain would: for a move the listener made itself (physics writing a
+  // body's pose back), which it need not hear of. Its next move is reported again.
+  void Forget(Transform& t);
 
   // Watched transforms destroyed since ForgetGone, each with its watch tag. The pointers are only
   // names to compare against: what they pointed at is gone.

@@ -473,6 +473,31 @@ TEST(Physics, WalkerOnTheFloorTouchesItOnceNotEveryFewSteps) {
   EXPECT_EQ(floorLog->log, (std::vector<std::string>{"contact:Untagged"}));
 }
 
+// Pairs are told apart by both sides: one walker in two zones at once, standing on a floor and
+// walking along a wall, hears each of them, and each zone hears it come and go.
+TEST(Physics, ABodyTouchingSeveralCollidersAtOnceHearsEachOfThem) {
+  World w;
+  GameObject& floor = Box(w, "floor", Vec3(0.0f, -0.5f, 0.0f), Vec3(40.0f, 1.0f, 40.0f));
+  floor.SetTag("Floor");
+  GameObject& wall = Box(w, "wall", Vec3(-0.9f, 1.0f, 0.0f), Vec3(1.0f, 2.0f, 40.0f));
+  wall.SetTag("Wall");
+  Listener* zones[2];
+  for (int i = 0; i < 2; ++i) {
+    GameObject& zone = Box(w, i ? "zoneB" : "zoneA", Vec3(0.0f, 1.0f, i ? 0.5f : -0.5f), Vec3(3.0f, 2.0f, 3.0f), true);
+    zone.SetTag(i ? "ZoneB" : "ZoneA");
+    zones[i] = zone.AddComponent<Listener>();
+  }
+  Rigidbody& rb = Walker(w, "walker", Vec3(0.0f));
+  rb.gameObject().SetTag("Player");
+  auto* walkerLog = rb.gameObject().AddComponent<Listener>();
+  Drive(w, rb, Vec3(-1.0f, 0.0f, 0.0f), 10);  // into the wall's side, inside both zones
+  std::vector<std::string> heard = walkerLog->log;
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"contact:Floor", "contact:Wall", "enter:ZoneA", "enter:ZoneB"}));
+  Drive(w, rb, Vec3(0.0f, 0.0f, 6.0f), 100);  // along the wall and out of both zones
+  for (Listener* zone : zones) EXPECT_EQ(zone->log, (std::vector<std::string>{"enter:Player", "exit:Player"}));
+}
+
 TEST(Physics, TriggersHearBodiesNotStaticColliders) {
   World w;
   GameObject& zone = Box(w, "zone", Vec3(0.0f, 1.0f, 0.0f), Vec3(4.0f, 2.0f, 4.0f), true);

@@ -138,6 +138,41 @@ TEST(Transform, EachMoveLogHearsEveryMoveOnceUntilItIsDrained) {
   EXPECT_TRUE(physics.moved().empty());
 }
 
+// Physics forgets the moves it made itself (a body written back); the next move, its own or code's,
+// is heard again, by that log and any other.
+TEST(Transform, AForgottenMoveLeavesOneLogAndTheNextMoveIsHeardAgain) {
+  World world;
+  Transform& t = world.CreateObject("crate").transform();
+  Transform& child = world.CreateObject("lid", &t).transform();
+  TransformMoveLog grid, physics;
+  auto listed = [](const TransformMoveLog& log, const Transform& x) {
+    return static_cast<int>(std::count(log.moved().begin(), log.moved().end(), &x));
+  };
+  t.Watch(grid);
+  t.Watch(physics);
+  child.Watch(physics);
+  grid.Drain();
+  physics.Drain();
+
+  t.SetLocalPosition({1, 0, 0});  // the simulation's write-back
+  physics.Forget(t);
+  EXPECT_EQ(listed(physics, t), 0);
+  EXPECT_EQ(listed(physics, child), 1) << "a child still hears its parent's move";
+  EXPECT_EQ(listed(grid, t), 1) << "another log keeps it";
+  physics.Forget(t);  // forgetting twice changes nothing
+  EXPECT_EQ(physics.moved(), std::vector<Transform*>{&child});
+
+  t.SetLocalPosition({2, 0, 0});  // code moves it before anything read its pose
+  EXPECT_EQ(listed(physics, t), 1) << "the next move is reported again";
+  EXPECT_EQ(listed(grid, t), 1);
+  EXPECT_EQ(t.position(), Vec3(2, 0, 0));
+  physics.Drain();
+  grid.Drain();
+  child.Unwatch(physics);
+  t.Unwatch(physics);
+  t.Unwatch(grid);
+}
+
 TEST(Transform, ChildOrderAndSiblingIndex) {
   World world;
   GameObject& root = world.CreateObject("root");
