@@ -27,16 +27,16 @@ ArrowGuidPoint* ArrowGuidPoint::Live() {
 }
 
 void ArrowGuidPoint::SaveData() {
-  if (ID != 0 && Save) world().store().SetInt(TARGET_SAVEKEY, ID);
+  if (ID != 0 && Save) world().store().SetInt(TARGETSAVE_SAVEKEY, ID);
 }
 
 void ArrowGuidPoint::SaveData(int id) {
-  if (id != 0 && Save) world().store().SetInt(TARGET_SAVEKEY, id);
+  if (id != 0 && Save) world().store().SetInt(TARGETSAVE_SAVEKEY, id);
 }
 
 void ArrowGuidPoint::Start() {
   if (ID == 0 || !Save) return;
-  const int stored = world().store().GetInt(TARGET_SAVEKEY, -1);
+  const int stored = world().store().GetInt(TARGETSAVE_SAVEKEY, -1);
   Log::Info(std::to_string(stored));
   if (stored == -1 || stored != ID) return;
   if (PlayerCharacter* player = PlayerCharacter::Instance)

@@ -10,7 +10,7 @@ namespace cb {
 class ArrowGuidPoint : public Component {
   CB_COMPONENT(ArrowGuidPoint, Component)
  public:
-  static constexpr const char* TARGET_SAVEKEY = "TARGET";  // ID of the current point; -1: guidance ended
+  static constexpr const char* TARGETSAVE_SAVEKEY = "TARGET";  // ID of the current point; -1: guidance ended
 
   int ID = 0;  // 0: never saved
   bool Save = false;

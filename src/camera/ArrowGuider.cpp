@@ -27,8 +27,8 @@ void ArrowGuider::ShowArrow(bool on) {
 void ArrowGuider::Start() {
   // The scene's first target is where a new game starts. Once a guidance has been stored, the stored
   // point decides (it resumes by itself, or -1 says the guidance ended): the first target is dropped.
-  if (ArrowGuidPoint* first = target.Get(); first && world().store().HasKey(ArrowGuidPoint::TARGET_SAVEKEY)) {
-    if (world().store().GetInt(ArrowGuidPoint::TARGET_SAVEKEY, -1) != first->ID || first->ID == 0) target.Reset();
+  if (ArrowGuidPoint* first = target.Get(); first && world().store().HasKey(ArrowGuidPoint::TARGETSAVE_SAVEKEY)) {
+    if (world().store().GetInt(ArrowGuidPoint::TARGETSAVE_SAVEKEY, -1) != first->ID || first->ID == 0) target.Reset();
   }
   ShowArrow(static_cast<bool>(target));
 }
@@ -51,7 +51,7 @@ void ArrowGuider::SetTarget(ArrowGuidPoint* to) {
 void ArrowGuider::ResumeSwitchedOffGoal() {
   resumeChecked_ = true;
   if (target) return;
-  const int stored = world().store().GetInt(ArrowGuidPoint::TARGET_SAVEKEY, -1);
+  const int stored = world().store().GetInt(ArrowGuidPoint::TARGETSAVE_SAVEKEY, -1);
   if (stored <= 0) return;
   for (ArrowGuidPoint* p : world().FindObjectsOfType<ArrowGuidPoint>(true)) {
     if (p->ID != stored || !p->Save || p->gameObject().activeInHierarchy()) continue;

@@ -56,4 +56,8 @@ void SavedProgress::SetString(std::string_view prefix, const std::string& value)
   if (active_) store_->SetString(KeyFor(prefix), value);
 }
 
+void SavedProgress::Remove(std::string_view prefix) {
+  if (active_) store_->DeleteKey(KeyFor(prefix));
+}
+
 }  // namespace cb

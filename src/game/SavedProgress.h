@@ -35,6 +35,7 @@ class SavedProgress {
   void SetInt(std::string_view prefix, std::int32_t value);
   void SetBool(std::string_view prefix, bool value);
   void SetString(std::string_view prefix, const std::string& value);
+  void Remove(std::string_view prefix);  // the key goes (a value that only lasts while something is under way)
 
  private:
   SavedProgress(Store& store, std::int32_t id) : store_(&store), id_(id), active_(true) {}

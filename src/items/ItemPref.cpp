@@ -74,6 +74,10 @@ void ItemPref::Update() {
     Items& copy = world().Instantiate(*tmpl, at, math::Identity());
     if (done) done(copy);
   }
+  if (!OnDeliveredEvent.empty()) {
+    OnDeliveredEvent.Invoke();
+    OnDeliveredEvent.Clear();
+  }
 }
 
 void ItemPref::SetKinematic() {

@@ -24,6 +24,7 @@ class ItemPref : public Component {
   using CompleteCallback = std::function<void(Items&)>;
 
   Event<> OnPickedUpEvent;            // raised once when claimed; station stacks listen
+  Event<> OnDeliveredEvent;           // raised once, in the frame the collector gets the copy
   Ref<Items> item;                    // template of what this turns into on arrival
   float activeDuration = 2.0f;        // delay from the first frame until collectable
   float transDuration = 2.0f;         // flight time to the collector

@@ -3,6 +3,7 @@
 #include "items/Hammer.h"
 #include "items/Inventory.h"
 #include "items/ItemPref.h"
+#include "items/PickUpGroup.h"
 #include "items/Soap.h"
 #include "items/StackerHandler.h"
 #include "items/TransferManager.h"
@@ -16,6 +17,7 @@ void RegisterItemsTypes() {
   Hammer::StaticType();
   Soap::StaticType();
   ItemPref::StaticType();
+  PickUpGroup::StaticType();
   Inventory::StaticType();
   UILoot::StaticType();
   UILootItem::StaticType();

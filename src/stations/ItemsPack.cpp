@@ -1,5 +1,6 @@
 #include "stations/ItemsPack.h"
 
+#include <algorithm>
 #include <string>
 
 #include "camera/CameraFollowTarget.h"
@@ -48,7 +49,13 @@ void ItemsPack::Start() {
   OnCurrentPaidChanged();
   SavedProgress saved(world().store(), ID, Save);
   if (saved.active()) GetIt = saved.GetBool(ItemsPack_SAVEKEY, GetIt);
-  if (GetIt) gameObject().SetActive(false);
+  if (!GetIt) return;
+  // A gift cut short by the end of the last game: what had not landed then flies now.
+  owed_ = saved.GetInt(ItemsPackOwed_SAVEKEY, 0);
+  if (owed_ > 0)
+    Give(owed_);
+  else
+    gameObject().SetActive(false);
 }
 
 void ItemsPack::OnCurrentPaidChanged() {
@@ -56,21 +63,44 @@ void ItemsPack::OnCurrentPaidChanged() {
 }
 
 void ItemsPack::OnEntered() {
+  if (GetIt || !Player::Instance || !TransferManager::Instance || !currency) return;
+  GetIt = true;
+  GameManager::VIB_Meduime_Instance();
+  owed_ = packCount;
+  Give(packCount);
+  // Taken from the moment the gift leaves, with every unit owed until it lands: a restart during the
+  // flight neither gives the pack again nor loses what was in the air.
+  SavedProgress saved(world().store(), ID, Save);
+  saved.SetBool(ItemsPack_SAVEKEY, true);
+  if (owed_ > 0) saved.SetInt(ItemsPackOwed_SAVEKEY, owed_);
+}
+
+void ItemsPack::Give(int count) {
   Player* player = Player::Instance;
   TransferManager* flights = TransferManager::Instance;
   const Items* item = currency.Get();
-  if (GetIt || !player || !flights || !item) return;
-  GetIt = true;
+  if (!player || !flights || !item) return;
+  player->OnItemRecieve.Remove(receiveHandle_);
   receiveHandle_ = player->OnItemRecieve.Add([this] { OnPlayerReceiveItemEvent.Invoke(); });
-  GameManager::VIB_Meduime_Instance();
   Transform* from = fromTrans ? fromTrans.Get() : &transform();
   Transform* to = player->fromTrans ? player->fromTrans.Get() : &player->transform();
   Ref<ItemsPack> self(this);
-  flights->DoTransfers(from, to, *item, packCount, player, [self] {
+  flights->DoTransfers(from, to, *item, count, this, [self] {
     if (ItemsPack* pack = self.Get()) pack->OnGiven();
   });
-  // Taken from the moment the gift leaves: a restart during the flight does not give it again.
-  SavedProgress(world().store(), ID, Save).SetBool(ItemsPack_SAVEKEY, true);
+}
+
+void ItemsPack::OnItemRecieved(Items* item) {
+  if (!item) return;
+  const int worth = std::max(0, item->AddCount);  // before the player trims it to what he can carry
+  if (Player* player = Player::Instance) player->Receiver(item);
+  owed_ = std::max(0, owed_ - worth);
+  // Written in the frame the player's stack takes the item in, so the two saved values agree.
+  SavedProgress saved(world().store(), ID, Save);
+  if (owed_ > 0)
+    saved.SetInt(ItemsPackOwed_SAVEKEY, owed_);
+  else
+    saved.Remove(ItemsPackOwed_SAVEKEY);
 }
 
 void ItemsPack::OnGiven() {

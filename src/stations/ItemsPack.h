@@ -1,5 +1,7 @@
 // ItemsPack: a one-time gift lying in the level. The first time the player steps in, its items fly
-// onto the player's back, the pack vanishes with an effect, and it stays taken after a restart.
+// onto the player's back, the pack vanishes with an effect, and it stays taken after a restart. The
+// flight lands through the pack, which counts what is still in the air under "ItemsPackOwed_" + ID: a
+// game killed mid-flight sends the rest on its next start, so no bar of the gift is lost or given twice.
 #pragma once
 
 #include "game/Entitie.h"
@@ -18,6 +20,7 @@ class ItemsPack : public Entitie {
   CB_COMPONENT(ItemsPack, Entitie)
  public:
   static constexpr const char* ItemsPack_SAVEKEY = "ItemsPack_";
+  static constexpr const char* ItemsPackOwed_SAVEKEY = "ItemsPackOwed_";  // units not landed yet
 
   int ID = 0;                     // 0: never saved
   bool Save = false;
@@ -37,10 +40,13 @@ class ItemsPack : public Entitie {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  void OnItemRecieved(Items* item) override;  // a landing item of the gift, handed on to the player
 
  private:
   void OnEntered();
+  void Give(int count);
   void OnGiven();
+  int owed_ = 0;  // units of the gift still in the air
   Ref<TriggerArea> boundZone_;
   EventHandle enterHandle_;
   EventHandle receiveHandle_;

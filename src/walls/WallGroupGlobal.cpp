@@ -35,7 +35,9 @@ void WallGroupGlobal::OnDestroy() { WallGroupGlobalManager::RemoveWallGroup(*thi
 
 void WallGroupGlobal::Start() { LoadData(); }
 
-void WallGroupGlobal::Update() {
+// Saved at the end of the frame of the break, so the broken wall and what its break changed (the guide
+// arrow's next goal, say) reach the save together.
+void WallGroupGlobal::LateUpdate() {
   if (!OnDirty) return;
   OnDirty = false;
   SaveData();

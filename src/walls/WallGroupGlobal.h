@@ -32,7 +32,7 @@ class WallGroupGlobal : public Component {
   // Once per broken wall: when it breaks, and at the start for each wall saved broken, so what it
   // switches (a guide point done with, say) is right in a save made before the list did it.
   ActionList OnWallBroken;
-  bool OnDirty = false;                    // a save is due next frame
+  bool OnDirty = false;                    // a save is due at the end of this frame
   bool OnFirstHit = false;                 // hit once (or loaded with a broken wall)
 
   void OnHit();
@@ -49,7 +49,7 @@ class WallGroupGlobal : public Component {
   void Awake() override;
   void OnDestroy() override;
   void Start() override;
-  void Update() override;
+  void LateUpdate() override;
 };
 
 }  // namespace cb

@@ -6,6 +6,7 @@
 #include "basketball/ChainBall.h"
 #include "basketball/ChainSwing.h"
 #include "characters/PrisonsP.h"
+#include "items/ItemPref.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "basketball/YardFixture.h"
 
@@ -117,6 +118,23 @@ TEST(ChainBall, KnocksOverAPrisonerItSwingsIntoButNotOneItRestsAgainstOrWhoIsDow
     y.Seconds(1.0f);
     EXPECT_FALSE(prisoner.IsFall);
     EXPECT_EQ(SoapLying(y), 0);
+  }
+}
+
+// A prisoner idling in the swing would be felled every few seconds: the ball fells no one while a dozen
+// pick-ups lie around its frame, and again once fewer do.
+TEST(ChainBall, FellsNoOneWhileItsHeapOfSoapWaitsForThePlayer) {
+  for (const int lying : {11, 12}) {
+    ChainYard y;
+    for (int i = 0; i < lying; ++i) {
+      GameObject& g = y.world.CreateObject("lying soap");
+      g.transform().SetPosition(Vec3(-1.5f + 0.25f * static_cast<float>(i), 0.0f, 11.5f));
+      g.AddComponent<SphereCollider>()->isTrigger = true;
+      g.AddComponent<ItemPref>();
+    }
+    PrisonsP& prisoner = Prisoner(y, Vec3(0.0f, 0.0f, 9.0f));
+    y.Seconds(1.0f);
+    EXPECT_EQ(prisoner.IsFall, lying < 12) << lying << " lying";
   }
 }
 

@@ -80,5 +80,27 @@ TEST(ItemsPack, ASavedPackIsGoneAfterARestartAndAnUnsavedOneComesBack) {
   }
 }
 
+// The game ends (killed) while the second bundle of 20 is still in the air: the next start sends it,
+// once, and the pack is then done for good.
+TEST(ItemsPack, AGiftCutShortByTheEndOfAGameArrivesWholeOnTheNextStart) {
+  PackWorld w;
+  w.zone->Enter(w.player.gameObject());
+  w.Seconds(0.75f);
+  ASSERT_EQ(w.Soap(), 20) << "the first bundle has landed, the second is flying";
+  EXPECT_EQ(w.world.store().GetInt("ItemsPackOwed_46001", 0), 20);
+
+  PackWorld next(test::CopyStore(w.world.store()));
+  next.Seconds(3.0f);
+  EXPECT_EQ(next.Soap(), 40);
+  EXPECT_EQ(next.complete->counter, 1);
+  EXPECT_FALSE(next.pack->gameObject().activeSelf());
+  EXPECT_FALSE(next.world.store().HasKey("ItemsPackOwed_46001"));
+
+  PackWorld after(test::CopyStore(next.world.store()));
+  after.Seconds(3.0f);
+  EXPECT_EQ(after.Soap(), 40);
+  EXPECT_FALSE(after.pack->gameObject().activeSelf());
+}
+
 }  // namespace
 }  // namespace cb

@@ -150,6 +150,33 @@ TEST(WallDebris, KeepsItsSizeForTheDelayShrinksByTheCurveAndGoesAtOneTenth) {
   EXPECT_FALSE(first);
 }
 
+// Knocks its wall down in its first Update: a break made by a component that runs after the group.
+class Striker : public Component {
+  CB_COMPONENT(Striker, Component)
+ public:
+  Ref<WallHandler> wall;
+  void Update() override {
+    if (WallHandler* w = wall.Get(); w && !w->isDestroyed) w->DoDestroy();
+  }
+};
+inline const TypeInfo& Striker::StaticType() {
+  static const TypeInfo& info = TypeRegistry::Define<Striker>("Striker");
+  return info;
+}
+inline void Striker::Reflect(TypeBuilder<Striker>&) {}
+
+// A game killed right after the frame of a break still finds the wall broken.
+TEST(WallGroup, ABreakIsSavedInTheFrameItHappens) {
+  WallsWorld w;
+  WallGroupGlobal& group = w.MakeGroup(Vec3(0.0f), 51001, true);
+  WallHandler& wall = w.MakeWall(&group, Vec3(0.0f), 1, 1);
+  w.Frames(1);
+  w.world.CreateObject("striker").AddComponent<Striker>()->wall = &wall;
+  w.Frames(1);
+  ASSERT_TRUE(wall.isDestroyed);
+  EXPECT_EQ(w.world.store().GetString("WallGroup_51001", "(none)"), "0");
+}
+
 TEST(WallGroup, SavesBrokenWallsInBreakingOrderAndHidesThemAtTheNextStart) {
   WallsWorld first;
   WallGroupGlobal& group = first.MakeGroup(Vec3(0.0f), 51001, true);

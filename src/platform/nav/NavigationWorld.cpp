@@ -258,6 +258,7 @@ struct NavigationWorld::Impl {
   float agentClimb = 0.3f;
   float meshMinY = 0.0f, meshMaxY = 0.0f;
   float meshSpan = 0.0f;  // largest side of the build box, for far nearest-point searches
+  int crowdRoom = NavigationWorld::FIRST_CROWD_ROOM;
 
   ~Impl() { Free(); }
   void Free() {
@@ -273,7 +274,8 @@ struct NavigationWorld::Impl {
 
   bool MakeMesh(const BuildBox& box, const NavMeshSurface& s, std::string& error);
   void BuildTile(int tx, int ty, const BuildBox& box, const NavMeshSurface& s, const Geometry& geo, TileScratch& scratch);
-  bool MakeCrowd();
+  bool MakeCrowd(int room);
+  static dtCrowd* NewCrowd(int room, dtNavMesh* mesh);
 
   // The nearest polygon to `p`, searched in growing boxes so a point far off the mesh still finds
   // the nearest floor.
@@ -387,13 +389,23 @@ void NavigationWorld::Impl::BuildTile(int tx, int ty, const BuildBox& box, const
   }
 }
 
-bool NavigationWorld::Impl::MakeCrowd() {
+dtCrowd* NavigationWorld::Impl::NewCrowd(int room, dtNavMesh* mesh) {
+  dtCrowd* c = dtAllocCrowd();
+  if (!c || !c->init(room, MAX_AGENT_RADIUS, mesh)) {
+    dtFreeCrowd(c);
+    return nullptr;
+  }
+  c->getEditableFilter(0)->setIncludeFlags(POLY_WALK);
+  SetCrowdAvoidanceQualities(*c);
+  return c;
+}
+
+bool NavigationWorld::Impl::MakeCrowd(int room) {
   query = dtAllocNavMeshQuery();
-  crowd = dtAllocCrowd();
-  if (!query || dtStatusFailed(query->init(mesh, 2048)) || !crowd || !crowd->init(MAX_AGENTS, MAX_AGENT_RADIUS, mesh))
-    return false;
-  crowd->getEditableFilter(0)->setIncludeFlags(POLY_WALK);
-  SetCrowdAvoidanceQualities(*crowd);
+  if (!query || dtStatusFailed(query->init(mesh, 2048))) return false;
+  crowd = NewCrowd(room, mesh);
+  if (!crowd) return false;
+  crowdRoom = room;
   return true;
 }
 
@@ -459,8 +471,10 @@ bool NavigationWorld::Build(const NavMeshSurface& s) {
       allTiles = dtStatusSucceed(im.cache->buildNavMeshTilesAt(tx, ty, im.mesh)) && allTiles;
   if (!allTiles) Log::Error(who + ": part of the floor did not fit in the mesh; use a larger voxelSize or tileSize");
 
-  // 4. Queries and the crowd.
-  if (!im.MakeCrowd()) {
+  // 4. Queries and the crowd, with room for the agents already waiting (and as much as it had).
+  int room = im.crowdRoom;
+  while (room < MAX_AGENTS && room < static_cast<int>(agents_.size())) room = std::min(MAX_AGENTS, room * 2);
+  if (!im.MakeCrowd(room)) {
     Log::Error(who + ": the crowd could not be made");
     im.Free();
     return false;
@@ -557,7 +571,8 @@ void NavigationWorld::JoinCrowd(NavMeshAgent& a) {
   Vec3 at;
   if (!im.Nearest(a.transform().position(), ref, at)) return;
   const dtCrowdAgentParams p = ParamsOf(a);
-  const int idx = im.crowd->addAgent(&at.x, &p);
+  int idx = im.crowd->addAgent(&at.x, &p);
+  if (idx < 0 && GrowCrowd()) idx = im.crowd->addAgent(&at.x, &p);
   if (idx < 0) {
     Log::Warning("NavMeshAgent on '" + a.gameObject().name() + "': the crowd is full (" + std::to_string(MAX_AGENTS) + " agents)");
     return;
@@ -566,6 +581,35 @@ void NavigationWorld::JoinCrowd(NavMeshAgent& a) {
   a.transform().SetPosition(at);
   if (a.hasDestination_ && !a.isStopped_) RequestDestination(a);
 }
+
+// A full crowd is remade with twice the room. Every agent moves over where it stands, at the speed it
+// has, and plans its way to its destination again.
+bool NavigationWorld::GrowCrowd() {
+  Impl& im = *impl_;
+  if (!im.crowd || im.crowdRoom >= MAX_AGENTS) return false;
+  const int room = std::min(MAX_AGENTS, im.crowdRoom * 2);
+  dtCrowd* bigger = Impl::NewCrowd(room, im.mesh);
+  if (!bigger) return false;
+  dtCrowd* old = im.crowd;
+  im.crowd = bigger;
+  im.crowdRoom = room;
+  for (NavMeshAgent* a : agents_) {
+    if (a->crowdIndex_ < 0) continue;
+    const dtCrowdAgent* was = old->getAgent(a->crowdIndex_);
+    const dtCrowdAgentParams p = ParamsOf(*a);
+    a->crowdIndex_ = bigger->addAgent(was->npos, &p);
+    if (a->crowdIndex_ < 0) continue;
+    dtCrowdAgent* now = bigger->getEditableAgent(a->crowdIndex_);
+    dtVcopy(now->vel, was->vel);
+    dtVcopy(now->dvel, was->dvel);
+    dtVcopy(now->nvel, was->nvel);
+    if (a->hasDestination_ && !a->isStopped_) RequestDestination(*a);
+  }
+  dtFreeCrowd(old);
+  return true;
+}
+
+int NavigationWorld::crowdRoom() const { return impl_->crowdRoom; }
 
 void NavigationWorld::LeaveCrowd(NavMeshAgent& a) {
   if (a.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->removeAgent(a.crowdIndex_);

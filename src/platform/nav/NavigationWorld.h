@@ -20,6 +20,10 @@ class NavMeshSurface;
 class NavigationWorld : public System {
  public:
   static constexpr int MAX_AGENTS = 1024;
+  // The crowd starts with room for this many agents (or for those already there when the mesh is
+  // built) and doubles when full, up to MAX_AGENTS: its path corridors take 1.7 KB an agent, and the
+  // shipped worlds walk 16 at most.
+  static constexpr int FIRST_CROWD_ROOM = 64;
   static constexpr int MAX_OBSTACLES = 256;
 
   explicit NavigationWorld(World& world);
@@ -36,6 +40,7 @@ class NavigationWorld : public System {
   // false without a mesh under `from`.
   bool PathLength(const Vec3& from, const Vec3& to, float& length, Vec3* reached = nullptr) const;
   int agentCount() const { return static_cast<int>(agents_.size()); }
+  int crowdRoom() const;  // agents the crowd has room for now
 
   // Used by the components.
   void Add(NavMeshAgent& agent);
@@ -56,6 +61,7 @@ class NavigationWorld : public System {
   struct Impl;
   void JoinCrowd(NavMeshAgent& agent);
   void LeaveCrowd(NavMeshAgent& agent);
+  bool GrowCrowd();
   void StartCutting(NavMeshObstacle& obstacle);
   void StopCutting(NavMeshObstacle& obstacle);
   void ApplyMeshChanges();

@@ -51,6 +51,7 @@ class GlRenderer {
 
  private:
   struct Gl;
+  void SoftwareFlush() const;
   std::unique_ptr<Gl> gl_;
   OverlayBatch overlay_;
   std::vector<float> instances_;  // per mesh: model (16) + colour (4), grouped by shape

@@ -1,5 +1,6 @@
 // Sound through SDL_mixer: effects on a pool of mixing channels, the music loop on a channel of its
-// own. Without an audio device (or without SDL_mixer in the build) it says so once and stays silent.
+// own. Without an audio device (or without SDL_mixer in the build) it says so once and stays silent;
+// SDL_mixer itself is loaded only once a device has opened.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include "platform/services/Audio.h"
 
 namespace cb::render {
+
+struct MixerLibrary;
 
 class MixerAudio final : public AudioOutput {
  public:
@@ -38,6 +41,7 @@ class MixerAudio final : public AudioOutput {
   Clip* Find(std::vector<std::unique_ptr<Clip>>& clips, int id, int variant);
   std::vector<std::unique_ptr<Clip>> sounds_;
   std::vector<std::unique_ptr<Clip>> music_;
+  const MixerLibrary* mix_ = nullptr;  // SDL_mixer's functions, once a device has opened
   bool open_ = false;
   bool started_ = false;  // SDL's audio subsystem, started here (with or without a device)
   std::string driver_;

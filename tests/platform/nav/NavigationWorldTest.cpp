@@ -262,6 +262,46 @@ TEST(Navigation, WalkersHeadingTowardEachOtherStillReachTheirSpots) {
   }
 }
 
+TEST(Navigation, AFullCrowdGrowsAndItsWalkersKeepGoing) {
+  World w;
+  Yard(w);
+  const int first = NavigationWorld::FIRST_CROWD_ROOM;
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < first; ++i) agents.push_back(&Walker(w, Vec3(-8.0f + 0.25f * static_cast<float>(i), 0.0f, -8.0f)));
+  w.Step(DT);
+  NavigationWorld& nav = *w.FindSystem<NavigationWorld>();
+  ASSERT_EQ(nav.crowdRoom(), first);
+  NavMeshAgent& walking = *agents[0];
+  const Vec3 goal(-8.0f, 0.0f, 8.0f);
+  walking.SetDestination(goal);
+  for (int i = 0; i < 30; ++i) w.Step(DT);
+  const Vec3 before = nav.AgentVelocity(walking);
+  ASSERT_GT(glm::length(before), 1.0f);
+
+  NavMeshAgent& late = Walker(w, Vec3(5.0f, 0.0f, 5.0f));  // one more than the crowd had room for
+  EXPECT_EQ(nav.crowdRoom(), 2 * first);
+  EXPECT_TRUE(late.isOnNavMesh());
+  for (NavMeshAgent* a : agents) EXPECT_TRUE(a->isOnNavMesh());
+  EXPECT_EQ(nav.AgentVelocity(walking), before) << "moved over at the speed it had";
+  late.SetDestination(Vec3(5.0f, 0.0f, -5.0f));
+  for (int i = 0; i < 600; ++i) w.Step(DT);
+  EXPECT_LT(Flat(walking.transform().position(), goal), 0.6f);
+  EXPECT_LT(Flat(late.transform().position(), Vec3(5.0f, 0.0f, -5.0f)), 0.6f);
+}
+
+TEST(Navigation, TheCrowdStopsGrowingAtItsMost) {
+  World w;
+  Yard(w);
+  LogCapture log;
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i <= NavigationWorld::MAX_AGENTS; ++i) agents.push_back(&Walker(w, Vec3(0.0f)));
+  w.Step(DT);  // the mesh is built, and the crowd made with room for those already waiting
+  EXPECT_EQ(w.FindSystem<NavigationWorld>()->crowdRoom(), NavigationWorld::MAX_AGENTS);
+  EXPECT_TRUE(agents[NavigationWorld::MAX_AGENTS - 1]->isOnNavMesh());
+  EXPECT_FALSE(agents.back()->isOnNavMesh());
+  EXPECT_TRUE(log.Contains("the crowd is full (1024 agents)"));
+}
+
 TEST(Navigation, CrowdIsRepeatableForASeedAndFrameTime) {
   auto run = [] {
     World w;
