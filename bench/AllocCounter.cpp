@@ -14,15 +14,16 @@ std::atomic<std::uint64_t> g_allocations{0};
 std::atomic<std::uint64_t> g_mallocs{0};
 std::atomic<long> g_traceLeft{0};
 thread_local bool t_inTrace = false;
+thread_local bool t_inNew = false;  // operator new's own block is traced as the allocation it is
 
-void Trace(std::size_t size) {
+void Trace(std::size_t size, const char* what) {
   if (t_inTrace || g_traceLeft.load(std::memory_order_relaxed) <= 0) return;
   t_inTrace = true;  // backtrace() may allocate the first time
   g_traceLeft.fetch_sub(1, std::memory_order_relaxed);
   void* frames[24];
   const int n = backtrace(frames, 24);
   char line[64];
-  const int len = std::snprintf(line, sizeof line, "allocation of %zu bytes:\n", size);
+  const int len = std::snprintf(line, sizeof line, "%s of %zu bytes:\n", what, size);
   if (len > 0) (void)!write(STDERR_FILENO, line, static_cast<std::size_t>(len));
   backtrace_symbols_fd(frames + 1, n - 1, STDERR_FILENO);
   t_inTrace = false;
@@ -37,14 +38,17 @@ void* __libc_calloc(std::size_t n, std::size_t size);
 void* __libc_realloc(void* p, std::size_t size);
 void* malloc(std::size_t size) {
   g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  if (!t_inNew) Trace(size, "heap block");
   return __libc_malloc(size);
 }
 void* calloc(std::size_t n, std::size_t size) {
   g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  Trace(n * size, "heap block");
   return __libc_calloc(n, size);
 }
 void* realloc(void* p, std::size_t size) {
   g_mallocs.fetch_add(1, std::memory_order_relaxed);
+  Trace(size, "heap block");
   return __libc_realloc(p, size);
 }
 }
@@ -61,8 +65,11 @@ void TraceAllocations(bool on) {
 
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
-  Trace(size);
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  Trace(size, "allocation");
+  t_inNew = true;
+  void* p = std::malloc(size ? size : 1);
+  t_inNew = false;
+  if (p) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }

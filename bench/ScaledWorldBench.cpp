@@ -1,16 +1,24 @@
 // World 1 and copies of it 10 and 100 times its size, headless: the frame's cost per object, the worst
 // frame against the mean, and heap allocations in frames where things happen (rooms produce, items fly,
 // pick-ups are claimed) once the world is warm, beside how many objects those frames added: a copy
-// made while none of its template is parked (the world growing) is new memory. The player taps start and walks in a circle, so the
-// first copy's stations trade as in play; every copy's rooms produce. Times are the thread's CPU time.
+// made while none of its template is parked (the world growing) is new memory. The player taps start
+// and walks in a circle, so the first copy's stations trade as in play; every copy's rooms produce.
+// Times are the thread's CPU time.
 //
-//   build/release/bench/bench_ScaledWorldBench [frames [largest copies: 1, 10 or 100]]
+// The worst frames are listed with their work: allocations, heap blocks and objects made. With
+// `runs` above 1 each world is played again that many times (the same frames: the world is
+// deterministic) and each frame's least time over the runs stands for its work, as a busy machine
+// only ever adds time: a frame slow in every run is slow for what it does, one slow in a single run
+// was the machine.
+//
+//   build/release/bench/bench_ScaledWorldBench [frames [largest copies: 1, 10 or 100 [runs]]]
 #include <algorithm>
 #include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "AllocCounter.h"
 #include "ScaledWorld.h"
@@ -24,6 +32,13 @@ namespace {
 
 constexpr float FRAME = 1.0f / 60.0f;
 
+struct Frame {
+  double us = 0.0;
+  std::uint32_t allocs = 0, heapBlocks = 0;
+  std::int32_t objectsAdded = 0;  // net: made less gone
+  bool event = false;             // the hierarchy changed: things made, moved or gone
+};
+
 struct Result {
   int copies = 0;
   std::size_t objects = 0;
@@ -32,6 +47,7 @@ struct Result {
   std::uint64_t eventAllocs = 0, quietAllocs = 0;
   std::size_t grownBy = 0;  // objects the event frames added, net (made less gone), where they grew
   std::uint32_t posed = 0, outOfView = 0;  // bodies whose parts were posed in the last frame, and those left
+  std::vector<Frame> frames;
 };
 
 // The finger: taps the start button, then holds a drag that circles about the middle of the screen.
@@ -72,21 +88,29 @@ bool Run(int copies, int frames, Result& out) {
   out.objects = world.objectCount();
   double total = 0.0;
   std::size_t objects = out.objects;
+  out.frames.assign(static_cast<std::size_t>(frames), Frame{});
   TraceAllocations(true);
   for (int i = 0; i < frames; ++i, ++frame) {
     Steer(world, frame);
     const std::uint64_t structureBefore = world.structureVersion();
     const std::uint64_t allocsBefore = AllocationCount();
+    const std::uint64_t blocksBefore = HeapBlockCount();
     const double t0 = ThreadMicros();
     world.Step(FRAME);
     const double us = ThreadMicros() - t0;
     const std::uint64_t allocs = AllocationCount() - allocsBefore;
+    Frame& f = out.frames[static_cast<std::size_t>(i)];
+    f.us = us;
+    f.allocs = static_cast<std::uint32_t>(allocs);
+    f.heapBlocks = static_cast<std::uint32_t>(HeapBlockCount() - blocksBefore);
     total += us;
     out.worstUs = std::max(out.worstUs, us);
     if (world.structureVersion() != structureBefore) {
+      f.event = true;
       ++out.eventFrames;
       out.eventAllocs += allocs;
       const std::size_t now = world.objectCount();  // outside the timed part
+      f.objectsAdded = static_cast<std::int32_t>(now) - static_cast<std::int32_t>(objects);
       if (now > objects) out.grownBy += now - objects;
       objects = now;
     } else {
@@ -100,6 +124,34 @@ bool Run(int copies, int frames, Result& out) {
   return true;
 }
 
+// The slowest frames by `us` (a time per frame), each with what it did, and the mean of frames in
+// which things happened beside the quiet ones'.
+void PrintWorst(const char* label, const Result& r, const std::vector<double>& us) {
+  const std::size_t n = us.size();
+  double mean = 0.0, eventSum = 0.0, quietSum = 0.0;
+  int events = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    mean += us[i];
+    (r.frames[i].event ? eventSum : quietSum) += us[i];
+    events += r.frames[i].event ? 1 : 0;
+  }
+  mean /= static_cast<double>(n);
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  const std::size_t shown = std::min<std::size_t>(6, n);
+  std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+                    [&us](std::size_t a, std::size_t b) { return us[a] > us[b]; });
+  const int quiet = static_cast<int>(n) - events;
+  std::printf("  %s: mean %.1f us; frames where things happened %.1f us (%d), quiet frames %.1f us (%d)\n", label, mean,
+              events ? eventSum / events : 0.0, events, quiet ? quietSum / quiet : 0.0, quiet);
+  for (std::size_t k = 0; k < shown; ++k) {
+    const std::size_t i = order[k];
+    const Frame& f = r.frames[i];
+    std::printf("    frame %zu: %.1f us (%.2fx mean), %s, %u allocations, %u heap blocks, %+d objects\n", i, us[i],
+                us[i] / mean, f.event ? "things happened" : "quiet", f.allocs, f.heapBlocks, f.objectsAdded);
+  }
+}
+
 }  // namespace
 }  // namespace cb::bench
 
@@ -107,6 +159,7 @@ int main(int argc, char** argv) {
   using namespace cb;
   const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 1200;
   const int largest = argc > 2 ? std::atoi(argv[2]) : 100;
+  const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
   Log::SetQuiet(true);
   RegisterGameTypes();
   std::printf("| world | objects | mean frame (us) | per object (ns) | worst frame (us) | worst / mean | "
@@ -114,6 +167,11 @@ int main(int argc, char** argv) {
               "allocations in the others | bodies posed / out of view |\n");
   std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
   double basePerObject = 0.0;
+  struct Worlds {
+    bench::Result r;
+    std::vector<double> first, least;
+  };
+  std::vector<Worlds> played;
   for (int copies : {1, 10, 100}) {
     if (copies > largest) break;
     bench::Result r;
@@ -125,6 +183,23 @@ int main(int argc, char** argv) {
                 r.eventFrames, static_cast<unsigned long long>(r.eventAllocs), r.grownBy,
                 static_cast<unsigned long long>(r.quietAllocs), r.posed, r.outOfView);
     std::fflush(stdout);
+    Worlds w{std::move(r), {}, {}};
+    for (const bench::Frame& f : w.r.frames) w.first.push_back(f.us);
+    w.least = w.first;
+    for (int k = 1; k < runs; ++k) {
+      bench::Result again;
+      if (!bench::Run(copies, frames, again)) return 1;
+      for (std::size_t i = 0; i < w.least.size(); ++i) w.least[i] = std::min(w.least[i], again.frames[i].us);
+    }
+    played.push_back(std::move(w));
+  }
+  for (const Worlds& w : played) {
+    std::printf("\n%dx, the worst frames of the first run:\n", w.r.copies);
+    bench::PrintWorst("first run", w.r, w.first);
+    if (runs > 1) {
+      std::printf("%dx, each frame's least time over %d runs (what the frames do):\n", w.r.copies, runs);
+      bench::PrintWorst("least of the runs", w.r, w.least);
+    }
   }
   return 0;
 }

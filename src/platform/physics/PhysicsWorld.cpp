@@ -81,27 +81,31 @@ btTransform ColliderTransform(const Pose& pose, const Vec3& offset) {
   return t;
 }
 
-std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s, const Vec3& scale) {
+// The collider's Bullet shape, made in its record's slot (in the memory of the shape before it).
+void MakeShape(ShapeSlot& slot, const ColliderShape& s, const Vec3& scale) {
   const Vec3 a = glm::abs(scale);
   switch (s.kind) {
     case ColliderShape::Kind::Box: {
       const Vec3 half = glm::max(glm::abs(s.size) * a * 0.5f, Vec3(0.001f));
-      return std::make_unique<btBoxShape>(ToBt(half));
+      slot.Make<btBoxShape>(ToBt(half));
+      return;
     }
     case ColliderShape::Kind::Sphere:
-      return std::make_unique<btSphereShape>(std::max(0.001f, s.radius * std::max({a.x, a.y, a.z})));
+      slot.Make<btSphereShape>(std::max(0.001f, s.radius * std::max({a.x, a.y, a.z})));
+      return;
     case ColliderShape::Kind::Capsule: {
       const int dir = std::clamp(s.direction, 0, 2);
       const float axis = a[dir];
       const float radial = std::max(a[(dir + 1) % 3], a[(dir + 2) % 3]);
       const float r = std::max(0.001f, s.radius * radial);
       const float h = std::max(0.0f, s.height * axis - 2.0f * r);
-      if (dir == 0) return std::make_unique<btCapsuleShapeX>(r, h);
-      if (dir == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
-      return std::make_unique<btCapsuleShape>(r, h);
+      if (dir == 0) slot.Make<btCapsuleShapeX>(r, h);
+      else if (dir == 2) slot.Make<btCapsuleShapeZ>(r, h);
+      else slot.Make<btCapsuleShape>(r, h);
+      return;
     }
   }
-  return nullptr;
+  slot.Clear();
 }
 
 // A touching pair after a step, lower serial first.
@@ -242,6 +246,7 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> pairs;         // touching after the last step, sorted
   std::vector<Pair> scratch;
   std::vector<StepEvent> events;       // collected in the step, delivered after it
+  std::vector<StepEvent> exits;        // of colliders taking leave, delivered as they go
   std::uint32_t nextSerial = 1;
   std::uint32_t nextBodySerial = 1;
   // Overlap query: a sphere object and the broadphase walk's stack, both kept between queries.
@@ -267,6 +272,7 @@ PhysicsWorld::PhysicsWorld(World& world)
   im.pairs.reserve(PAIR_RESERVE);
   im.scratch.reserve(PAIR_RESERVE);
   im.events.reserve(EVENT_RESERVE);
+  im.exits.reserve(64);
   im.queryObject.setCollisionShape(&im.querySphere);
   im.queryStack.reserve(256);
   im.candidates.reserve(1024);
@@ -283,6 +289,10 @@ PhysicsWorld::~PhysicsWorld() {
   while (!impl_->bodies.empty()) Remove(*impl_->bodies.back()->body);
   while (!colliders_.empty()) {
     ColliderProxy* p = colliders_.back();
+    if (!p) {
+      colliders_.pop_back();
+      continue;
+    }
     if (p->inWorld) impl_->world.removeCollisionObject(p->co);
     p->object->transform().Unwatch(impl_->moves);
     p->collider->proxy_ = nullptr;
@@ -314,7 +324,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     layerMasks_[b] |= ba;
   }
   for (ColliderProxy* p : colliders_) {
-    if (!p->inWorld || !p->co->getBroadphaseHandle()) continue;
+    if (!p || !p->inWorld || !p->co->getBroadphaseHandle()) continue;
     p->co->getBroadphaseHandle()->m_collisionFilterMask = static_cast<int>(layerMasks_[p->layer]);
   }
   DropFilteredPairs();
@@ -340,7 +350,20 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 
 Collider& PhysicsWorld::colliderAt(int i) const {
   CB_ASSERT(i >= 0 && i < colliderCount(), "collider index out of range");
+  if (colliderGaps_) CloseColliderGaps();
   return *colliders_[static_cast<std::size_t>(i)]->collider;
+}
+
+// Closes the gaps colliders that left made in the list, keeping the others' joining order.
+void PhysicsWorld::CloseColliderGaps() const {
+  std::size_t kept = 0;
+  for (ColliderProxy* p : colliders_) {
+    if (!p) continue;
+    p->place = static_cast<std::int32_t>(kept);
+    colliders_[kept++] = p;
+  }
+  colliders_.resize(kept);
+  colliderGaps_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -359,6 +382,7 @@ void PhysicsWorld::Add(Collider& c) {
   p->object = &c.gameObject();
   p->serial = impl_->nextSerial++;
   c.proxy_ = p;
+  p->place = static_cast<std::int32_t>(colliders_.size());
   colliders_.push_back(p);
   p->fresh = true;
   impl_->fresh.push_back(p);
@@ -386,17 +410,27 @@ void PhysicsWorld::Remove(Collider& c) {
   if (!p) return;
   Impl& im = *impl_;
   // Its overlaps end now: collect the exits, forget its pairs. A world being torn down tells nobody:
-  // the game's objects are going away in no particular order.
-  std::vector<StepEvent> exits;
+  // the game's objects are going away in no particular order. The exits go to the end of a kept list
+  // (an exit callback may take another collider out, which adds and delivers its own after them).
+  const std::size_t firstExit = im.exits.size();
   const bool tell = !world().tearingDown();
-  for (const Pair& pair : im.pairs)
-    if (tell && (pair.a == p || pair.b == p) && pair.trigger)
-      exits.push_back(StepEvent{EventKind::TriggerExit, pair.a->collider, pair.b->collider});
-  std::erase_if(im.pairs, [p](const Pair& pair) { return pair.a == p || pair.b == p; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < im.pairs.size(); ++i) {
+    const Pair& pair = im.pairs[i];
+    if (pair.a != p && pair.b != p) {
+      im.pairs[kept++] = pair;
+      continue;
+    }
+    if (tell && pair.trigger) im.exits.push_back(StepEvent{EventKind::TriggerExit, pair.a->collider, pair.b->collider});
+  }
+  im.pairs.resize(kept);
 
   if (p->inWorld && !p->primary) im.world.removeCollisionObject(p->co);
   p->inWorld = false;
-  std::erase(colliders_, p);
+  // Its place is left empty, so the others keep their order without a search; the gaps are closed
+  // once they outnumber the colliders taking part (or when the list is read by index).
+  colliders_[static_cast<std::size_t>(p->place)] = nullptr;
+  if (++colliderGaps_ * 2 > colliders_.size()) CloseColliderGaps();
   if (p->fresh) std::erase(im.fresh, p);
   im.world.RemoveMover(*p);
   ForgetPart(p->object, p, nullptr);
@@ -404,22 +438,23 @@ void PhysicsWorld::Remove(Collider& c) {
   c.proxy_ = nullptr;
   GameObject& g = *p->object;
   BodyProxy* body = p->primary ? p->body : nullptr;  // only the body's own shape leaves a gap to fill
-  // Bullet may still point at the shape until the body is rebuilt without it.
-  std::unique_ptr<btCollisionShape> shape = std::move(p->shape);
-  *p = ColliderProxy{};
+  // Bullet may still point at the record's shape until the body is rebuilt without it.
+  if (body) RebuildObject(g);  // a body that lost its shape takes the next solid collider
+  p->Recycle();
   if (im.spareProxies.size() < SPARE_PROXIES) im.spareProxies.emplace_back(p);
   else delete p;
-  if (body) RebuildObject(g);  // a body that lost its shape takes the next solid collider
-  shape.reset();
 
   // Deliver after the bookkeeping, so a callback that touches physics finds it consistent.
-  for (const StepEvent& e : exits) {
+  const std::size_t endExit = im.exits.size();
+  for (std::size_t i = firstExit; i < endExit; ++i) {
+    const StepEvent e = im.exits[i];  // a callback may add to the list and move it
     Collider* a = e.a.Get();
     Collider* b = e.b.Get();
     if (!a || !b) continue;
     ForRunning(a->gameObject(), [&](Component& to) { to.OnTriggerExit(*b); });
     ForRunning(b->gameObject(), [&](Component& to) { to.OnTriggerExit(*a); });
   }
+  im.exits.resize(firstExit);
 }
 
 void PhysicsWorld::Add(Rigidbody& b) {
@@ -477,7 +512,7 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   p->object->transform().Unwatch(im.moves);
   b.proxy_ = nullptr;
   GameObject& g = *p->object;
-  *p = BodyProxy{};
+  p->Recycle();
   if (im.spareBodies.size() < SPARE_PROXIES) im.spareBodies.emplace_back(p);
   else delete p;
   RebuildObject(g);
@@ -548,7 +583,7 @@ void PhysicsWorld::RebuildObject(GameObject& g) {
     if (body->primary) {
       shape = body->primary->shape.get();
     } else {
-      if (!body->placeholder) body->placeholder = std::make_unique<btSphereShape>(0.05f);
+      if (!body->placeholder) body->placeholder.Make<btSphereShape>(0.05f);
       shape = body->placeholder.get();
     }
     const bool kinematic = b.isKinematic();
@@ -558,7 +593,7 @@ void PhysicsWorld::RebuildObject(GameObject& g) {
     if (!kinematic) shape->calculateLocalInertia(mass, inertia);
     if (!body->rb) {
       btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-      body->rb = std::make_unique<btRigidBody>(info);
+      body->rb.Make<btRigidBody>(info);
     } else {
       body->rb->setCollisionShape(shape);
       body->rb->setMassProps(mass, inertia);
@@ -666,7 +701,7 @@ ObjectParts& PhysicsWorld::PartsOf(const GameObject& g) {
 void PhysicsWorld::BuildShape(ColliderProxy& p, const Vec3& scale) {
   const Collider& c = *p.collider;
   const ColliderShape s = c.shape();
-  p.shape = MakeShape(s, scale);
+  MakeShape(p.shape, s, scale);
   p.scale = scale;
   p.offset = s.center * scale;
   p.trigger = c.isTrigger;
@@ -683,7 +718,7 @@ void PhysicsWorld::AddOwnObject(ColliderProxy& p, const Vec3& position, const Qu
   const Pose pose{position, rotation};
   Impl& im = *impl_;
   const GameObject& g = *p.object;
-  if (!p.own) p.own = std::make_unique<btCollisionObject>();
+  if (!p.own) p.own.Make<btCollisionObject>();
   btCollisionObject& co = *p.own;
   co.setCollisionShape(p.shape.get());
   const btTransform t = ColliderTransform(pose, p.offset);
@@ -741,7 +776,8 @@ void PhysicsWorld::SyncBeforeStep() {
   if (world().layerVersion() != im.layerVersion) {
     im.layerVersion = world().layerVersion();
     bool changed = false;
-    for (std::size_t i = 0; i < colliders_.size(); ++i) changed = SyncLayer(*colliders_[i]) || changed;
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+      if (colliders_[i]) changed = SyncLayer(*colliders_[i]) || changed;
     if (changed) DropFilteredPairs();
   }
   // 2. Colliders that joined since the last step: fields their maker wrote after adding them.

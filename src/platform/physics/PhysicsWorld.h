@@ -59,7 +59,7 @@ class PhysicsWorld : public System {
   void SyncTransforms();
 
   // Colliders taking part, in the order they joined.
-  int colliderCount() const { return static_cast<int>(colliders_.size()); }
+  int colliderCount() const { return static_cast<int>(colliders_.size() - colliderGaps_); }
   Collider& colliderAt(int i) const;
 
   // -- 3. Registration
@@ -89,11 +89,15 @@ class PhysicsWorld : public System {
   void WriteBackAfterStep();
   void CollectPairs();
   void Deliver();
+  void CloseColliderGaps() const;
 
   std::unique_ptr<Impl> impl_;
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::uint32_t layerMasks_[32];
-  std::vector<ColliderProxy*> colliders_;  // in joining order
+  // In joining order; a collider that leaves leaves an empty place (closed up later), so leaving
+  // costs no search and no shift of the others.
+  mutable std::vector<ColliderProxy*> colliders_;
+  mutable std::size_t colliderGaps_ = 0;
 };
 
 }  // namespace cb

@@ -135,9 +135,12 @@ void World::Register(Component& c) {
 
 void World::Unlist(Component& c) {
   components_[c.worldIndex_] = nullptr;
+  ++componentHoles_;
   for (int pass = 0; pass < 3; ++pass)
-    if (c.callbacks_ & (1u << pass)) passes_[pass][c.passIndex_[pass]] = nullptr;
-  componentsDirty_ = true;
+    if (c.callbacks_ & (1u << pass)) {
+      passes_[pass][c.passIndex_[pass]] = nullptr;
+      ++passHoles_[pass];
+    }
 }
 
 void World::BeginConstruction() { ++constructionDepth_; }
@@ -393,18 +396,24 @@ void World::FlushDestroyed() {
   }
 }
 
+// Each list closes up once a quarter of it is empty, not every frame something went: closing up
+// writes every later component's place into it, and a frame that destroys one pick-up would touch
+// every component of the world.
 void World::CompactComponents() {
-  if (!componentsDirty_) return;
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < components_.size(); ++r) {
-    if (Component* c = components_[r]) {
-      c->worldIndex_ = w;
-      components_[w++] = c;
+  if (componentHoles_ * 4 > components_.size()) {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < components_.size(); ++r) {
+      if (Component* c = components_[r]) {
+        c->worldIndex_ = w;
+        components_[w++] = c;
+      }
     }
+    components_.resize(w);
+    componentHoles_ = 0;
   }
-  components_.resize(w);
   for (int pass = 0; pass < 3; ++pass) {
     std::vector<Component*>& list = passes_[pass];
+    if (passHoles_[pass] * 4 <= list.size()) continue;
     std::size_t kept = 0;
     for (std::size_t r = 0; r < list.size(); ++r)
       if (Component* c = list[r]) {
@@ -412,8 +421,8 @@ void World::CompactComponents() {
         list[kept++] = c;
       }
     list.resize(kept);
+    passHoles_[pass] = 0;
   }
-  componentsDirty_ = false;
 }
 
 GameObject* World::FindObject(std::string_view name) const {

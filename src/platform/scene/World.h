@@ -279,7 +279,8 @@ class World {
   std::uint64_t structureVersion_ = 1;
   std::uint64_t layerVersion_ = 1;
   std::uint64_t shownOnlyVersion_ = 1;
-  bool componentsDirty_ = false;
+  std::size_t componentHoles_ = 0;  // null places in components_, and in each of passes_
+  std::size_t passHoles_[3] = {0, 0, 0};
   bool inFrame_ = false;
   bool tearingDown_ = false;
   double fixedAccumulator_ = 0.0;

@@ -138,6 +138,38 @@ TEST(Physics, OverlapEndsWhenEitherSideStopsTakingPart) {
   }
 }
 
+// Takes another collider out of physics when its own object hears an exit.
+class TakesOtherOut : public Component {
+  CB_COMPONENT(TakesOtherOut, Component)
+ public:
+  Collider* other = nullptr;
+  void OnTriggerExit(Collider&) override {
+    if (other) other->SetEnabled(false);
+    other = nullptr;
+  }
+};
+CB_DEFINE_COMPONENT(TakesOtherOut)
+void TakesOtherOut::Reflect(TypeBuilder<TakesOtherOut>&) {}
+
+TEST(Physics, AnExitCallbackTakingAnotherColliderOutDeliversThatExitToo) {
+  World w;
+  GameObject& zone = Box(w, "zone", Vec3(0.0f, 1.0f, 0.0f), Vec3(6.0f, 2.0f, 6.0f), true);
+  auto* zoneLog = zone.AddComponent<Listener>();
+  Rigidbody& first = Walker(w, "first", Vec3(-1.0f, 0.0f, 0.0f));
+  first.gameObject().SetTag("Player");
+  Rigidbody& second = Walker(w, "second", Vec3(1.0f, 0.0f, 0.0f));
+  auto* secondLog = second.gameObject().AddComponent<Listener>();
+  first.gameObject().AddComponent<TakesOtherOut>()->other = second.GetComponent<Collider>();
+  w.Step(STEP);
+  ASSERT_EQ(zoneLog->log.size(), 2u);
+
+  first.GetComponent<Collider>()->SetEnabled(false);
+  EXPECT_EQ(zoneLog->log, (std::vector<std::string>{"enter:Player", "enter:Untagged", "exit:Player", "exit:Untagged"}));
+  EXPECT_EQ(secondLog->log, (std::vector<std::string>{"enter:Untagged", "exit:Untagged"}));
+  for (int i = 0; i < 3; ++i) w.Step(STEP);
+  EXPECT_EQ(zoneLog->log.size(), 4u) << "nothing heard twice";
+}
+
 TEST(Physics, TriggerCarriedByAMovingObjectFollowsIt) {
   World w;
   GameObject& carrier = w.CreateObject("carrier");
