@@ -1,5 +1,6 @@
 #include "platform/ui/LabelGrid.h"
 
+#include "platform/core/GroundColumn.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/WorldBar.h"
 #include "platform/ui/WorldText.h"
@@ -78,14 +79,7 @@ void LabelGrid::Leave(std::uint32_t slot) {
 }
 
 std::int32_t LabelGrid::CellAt(const Vec3& p) {
-  // An anchor far out of reach (flung away, a NaN) is filed at the origin's column: its box still
-  // holds it, so it is never lost.
-  const Vec3 key = std::abs(p.x) < 1e7f && std::abs(p.z) < 1e7f ? p : Vec3(0.0f);
-  const auto ix = static_cast<std::int32_t>(std::floor(key.x / kCellSize));
-  const auto iz = static_cast<std::int32_t>(std::floor(key.z / kCellSize));
-  const std::uint64_t packed = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ix)) << 32) |
-                               static_cast<std::uint32_t>(iz);
-  auto [it, made] = cellIndex_.try_emplace(packed, static_cast<std::int32_t>(cells_.size()));
+  auto [it, made] = cellIndex_.try_emplace(GroundColumnKey(p, kCellSize), static_cast<std::int32_t>(cells_.size()));
   if (made) cells_.emplace_back();
   return it->second;
 }

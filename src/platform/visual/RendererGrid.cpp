@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/GroundColumn.h"
 #include "platform/scene/GameObject.h"
 #include "platform/visual/MeshRenderer.h"
 #include "platform/visual/SkinnedMeshRenderer.h"
@@ -98,14 +99,7 @@ void RendererGrid::WatchAlone(std::uint32_t slot) {
 }
 
 std::int32_t RendererGrid::CellAt(const Vec3& p) {
-  // A point far out of reach (a part flung away, a NaN) is filed at the origin's column: its box
-  // still holds it, so it is never lost from view.
-  const Vec3 key = std::abs(p.x) < 1e7f && std::abs(p.z) < 1e7f ? p : Vec3(0.0f);
-  const auto ix = static_cast<std::int32_t>(std::floor(key.x / kCellSize));
-  const auto iz = static_cast<std::int32_t>(std::floor(key.z / kCellSize));
-  const std::uint64_t packed = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ix)) << 32) |
-                               static_cast<std::uint32_t>(iz);
-  auto [it, made] = cellIndex_.try_emplace(packed, static_cast<std::int32_t>(cells_.size()));
+  auto [it, made] = cellIndex_.try_emplace(GroundColumnKey(p, kCellSize), static_cast<std::int32_t>(cells_.size()));
   if (made) cells_.emplace_back();
   return it->second;
 }
