@@ -4,9 +4,12 @@
 // Booleans are stored as 1/0 and read back as true only for exactly 1.
 #pragma once
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cb {
 
@@ -44,5 +47,30 @@ class SavedProgress {
   std::int32_t id_;
   bool active_;
 };
+
+// A saved list of positions in a group ("0_4_9": the walls broken, the pick-ups taken): calls `take(p)`
+// for each field that is a position in [0, count) not yet in `known` (take usually adds it there) and
+// returns how many fields were skipped: damaged, out of range or repeated.
+template <class Take>
+int ReadSavedPositions(std::string_view value, int count, const std::vector<int>& known, Take&& take) {
+  int skipped = 0;
+  for (std::size_t begin = 0; begin <= value.size();) {
+    std::size_t end = value.find('_', begin);
+    if (end == std::string_view::npos) end = value.size();
+    const std::string_view field = value.substr(begin, end - begin);
+    begin = end + 1;
+
+    int p = -1;
+    const char* last = field.data() + field.size();
+    const auto [ptr, ec] = std::from_chars(field.data(), last, p);
+    const bool named = !field.empty() && ec == std::errc() && ptr == last && p >= 0 && p < count;
+    if (!named || std::find(known.begin(), known.end(), p) != known.end()) {
+      ++skipped;
+      continue;
+    }
+    take(p);
+  }
+  return skipped;
+}
 
 }  // namespace cb

@@ -1,7 +1,6 @@
 #include "items/PickUpGroup.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "game/SavedProgress.h"
@@ -44,29 +43,14 @@ void PickUpGroup::Start() {
 }
 
 int PickUpGroup::ApplySaved(std::string_view value) {
-  int skipped = 0;
-  for (std::size_t begin = 0; begin <= value.size();) {
-    std::size_t end = value.find('_', begin);
-    if (end == std::string_view::npos) end = value.size();
-    const std::string_view field = value.substr(begin, end - begin);
-    begin = end + 1;
-
-    int p = -1;
-    const char* last = field.data() + field.size();
-    const auto [ptr, ec] = std::from_chars(field.data(), last, p);
-    const bool named = !field.empty() && ec == std::errc() && ptr == last && p >= 0 && p < MemberCount();
-    if (!named || std::find(taken.begin(), taken.end(), p) != taken.end()) {
-      ++skipped;
-      continue;
-    }
+  return ReadSavedPositions(value, MemberCount(), taken, [this](int p) {
     // Taken in an earlier game: simply gone.
     if (ItemPref* pickup = members_[static_cast<std::size_t>(p)].Get()) {
       pickup->gameObject().SetActive(false);
       world().Destroy(pickup->gameObject());
     }
     taken.push_back(p);
-  }
-  return skipped;
+  });
 }
 
 void PickUpGroup::OnTaken(int position) {

@@ -1,7 +1,6 @@
 #include "walls/WallGroupGlobal.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "game/SavedProgress.h"
@@ -98,22 +97,7 @@ void WallGroupGlobal::LoadData() {
 
 int WallGroupGlobal::ApplySaved(std::string_view value) {
   if (value.empty()) return 0;  // nothing broken yet
-  int skipped = 0;
-  for (std::size_t begin = 0; begin <= value.size();) {
-    std::size_t end = value.find('_', begin);
-    if (end == std::string_view::npos) end = value.size();
-    const std::string_view field = value.substr(begin, end - begin);
-    begin = end + 1;
-
-    int p = -1;
-    const char* last = field.data() + field.size();
-    const auto [ptr, ec] = std::from_chars(field.data(), last, p);
-    const bool named = !field.empty() && ec == std::errc() && ptr == last && p >= 0 &&
-                       p < static_cast<int>(wallHandlers.size());
-    if (!named || std::find(wallDestroyedHandlers.begin(), wallDestroyedHandlers.end(), p) != wallDestroyedHandlers.end()) {
-      ++skipped;
-      continue;
-    }
+  return ReadSavedPositions(value, static_cast<int>(wallHandlers.size()), wallDestroyedHandlers, [this](int p) {
     // Broken before this run: the wall is simply gone, without debris.
     if (WallHandler* wall = wallHandlers[static_cast<std::size_t>(p)].Get()) {
       wall->isDestroyed = true;  // no question this frame picks it before its behaviour goes
@@ -123,8 +107,7 @@ int WallGroupGlobal::ApplySaved(std::string_view value) {
     wallDestroyedHandlers.push_back(p);
     OnHit();
     OnWallBroken.Invoke();
-  }
-  return skipped;
+  });
 }
 
 }  // namespace cb
