@@ -356,17 +356,7 @@ struct RawNav {
       crowd->requestMoveTarget(agent, ref, target);
   }
   // What the engine's RemainingDistance says: along the next corners, then straight on.
-  float Remaining(int agent) const {
-    const dtCrowdAgent* ag = crowd->getAgent(agent);
-    float d = 0.0f;
-    const float* prev = ag->npos;
-    for (int i = 0; i < ag->ncorners; ++i) {
-      d += dtVdist(prev, &ag->cornerVerts[i * 3]);
-      prev = &ag->cornerVerts[i * 3];
-    }
-    if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) d += dtVdist(prev, ag->targetPos);
-    return d;
-  }
+  float Remaining(int agent) const { return CornerPathDistance(*crowd->getAgent(agent)); }
 };
 
 // The yard in Bullet alone, or with a Detour crowd walking the capsules.

@@ -1,5 +1,6 @@
 #include "platform/nav/CrowdAvoidance.h"
 
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 
 #include <algorithm>
@@ -36,6 +37,18 @@ void SetCrowdAgentParams(dtCrowdAgentParams& p, float radius, float height, floa
   // way to a spot behind a neighbour (walkers on one line then stand facing each other for good).
   p.separationWeight = 0.5f * p.maxSpeed;
   p.queryFilterType = 0;
+}
+
+float CornerPathDistance(const dtCrowdAgent& agent) {
+  float d = 0.0f;
+  const float* prev = agent.npos;
+  for (int i = 0; i < agent.ncorners; ++i) {
+    d += dtVdist(prev, &agent.cornerVerts[i * 3]);
+    prev = &agent.cornerVerts[i * 3];
+  }
+  if (agent.ncorners == 0 || !(agent.cornerFlags[agent.ncorners - 1] & DT_STRAIGHTPATH_END))
+    d += dtVdist(prev, agent.targetPos);
+  return d;
 }
 
 }  // namespace cb

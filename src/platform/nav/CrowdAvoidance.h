@@ -3,6 +3,7 @@
 #pragma once
 
 class dtCrowd;
+struct dtCrowdAgent;
 struct dtCrowdAgentParams;
 
 namespace cb {
@@ -15,5 +16,9 @@ void SetCrowdAvoidanceQualities(dtCrowd& crowd);
 // (0..3). The radius is taken as given: the caller keeps it within the crowd's largest radius.
 void SetCrowdAgentParams(dtCrowdAgentParams& p, float radius, float height, float acceleration, float speed,
                          int avoidanceQuality);
+
+// How far a walker with a path still has to go: along its next corners, then straight on to its
+// target when they do not reach it.
+float CornerPathDistance(const dtCrowdAgent& agent);
 
 }  // namespace cb

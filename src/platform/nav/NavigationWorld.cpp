@@ -670,15 +670,7 @@ float NavigationWorld::RemainingDistance(const NavMeshAgent& a) const {
   const dtCrowdAgent* ag = impl_->crowd->getAgent(a.crowdIndex_);
   if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_FAILED) return 0.0f;
   if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return dtVdist(ag->npos, ag->targetPos);
-  // Along the next corners, then straight on to the target when they do not reach it.
-  float d = 0.0f;
-  const float* prev = ag->npos;
-  for (int i = 0; i < ag->ncorners; ++i) {
-    d += dtVdist(prev, &ag->cornerVerts[i * 3]);
-    prev = &ag->cornerVerts[i * 3];
-  }
-  if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) d += dtVdist(prev, ag->targetPos);
-  return d;
+  return CornerPathDistance(*ag);
 }
 
 // ---------------------------------------------------------------------------------------------
