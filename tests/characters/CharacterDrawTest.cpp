@@ -20,16 +20,25 @@
 namespace cb {
 namespace {
 
-TEST(CharacterDraw, WorldOnesCharactersAreFiledAsBodiesAndListedAsTheFullWalkLists) {
+WorldConfig WorldOneConfig() {
   RegisterGameTypes();
   WorldConfig config;
   config.dataRoot = CB_SOURCE_DIR "/data";
-  World world(std::move(config));
+  return config;
+}
+
+// World 1 on a 540 x 960 screen, seeded.
+void LoadWorldOne(World& world) {
   world.touch().SetScreenSize({540.0f, 960.0f});
   Diagnostics faults;
   ASSERT_NE(world.GetSystem<SceneManager>().LoadSceneNow(0, faults), nullptr);
   ASSERT_TRUE(faults.empty());
   world.random().Seed(3);
+}
+
+TEST(CharacterDraw, WorldOnesCharactersAreFiledAsBodiesAndListedAsTheFullWalkLists) {
+  World world(WorldOneConfig());
+  ASSERT_NO_FATAL_FAILURE(LoadWorldOne(world));
   render::SceneDrawBuilder grid, walk;
   walk.nearViewFromGrid = false;
   render::DrawList fromGrid, all;
@@ -61,15 +70,8 @@ TEST(CharacterDraw, WorldOnesCharactersAreFiledAsBodiesAndListedAsTheFullWalkLis
 // label grid's list must be the one a projection of every label gives, while the player is carried
 // from room to room and the characters walk about under theirs.
 TEST(CharacterDraw, WorldOnesLabelsAndBarsAreListedAsTheFullWalkLists) {
-  RegisterGameTypes();
-  WorldConfig config;
-  config.dataRoot = CB_SOURCE_DIR "/data";
-  World world(std::move(config));
-  world.touch().SetScreenSize({540.0f, 960.0f});
-  Diagnostics faults;
-  ASSERT_NE(world.GetSystem<SceneManager>().LoadSceneNow(0, faults), nullptr);
-  ASSERT_TRUE(faults.empty());
-  world.random().Seed(3);
+  World world(WorldOneConfig());
+  ASSERT_NO_FATAL_FAILURE(LoadWorldOne(world));
   render::Font font;
   std::string error;
   ASSERT_TRUE(font.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", error)) << error;
