@@ -181,6 +181,9 @@ void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene, std
   g.transform().SetLocalRotation(src.transform().localRotation());
   g.transform().SetLocalScale(src.transform().localScale());
   map.push_back({CopyKey(src.handle()), g.handle()});
+  // The copy's lists are made at their size at once rather than grown part by part.
+  g.components_.reserve(src.components_.size());
+  g.transform_.children_.reserve(src.transform_.children_.size());
   for (const auto& comp : src.components()) {
     if (comp->isDestroyed()) continue;
     const TypeInfo& type = comp->Type();
