@@ -514,11 +514,15 @@ void World::RunStarts() {
 
 void World::RunComponents(int pass, void (Component::*callback)()) {
   // Components made during the pass are past `n`: they start next frame. Destroyed ones read null.
-  // The entry alone says whether to call: the pass reads no component it passes over.
+  // The entry alone says whether to call: the pass reads no component it passes over. The memory of
+  // a component a few places on is asked for ahead, so it arrives while the ones before it run.
+  constexpr std::size_t AHEAD = 4;
   const std::vector<PassEntry>& list = passes_[pass];
   const std::size_t n = list.size();
-  for (std::size_t i = 0; i < n; ++i)
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + AHEAD < n && list[i + AHEAD].calls) __builtin_prefetch(list[i + AHEAD].component);
     if (list[i].calls) (list[i].component->*callback)();
+  }
 }
 
 void World::Step(float realSeconds) {
