@@ -375,6 +375,7 @@ int PlayCommand(int argc, char** argv) {
   if (opt.map) world.GetSystem<PoseCulling>().SetEnabled(false);
 
   // The world to play.
+  if (!opt.demo) StartNewGameIn(world.store(), opt.world);
   if (opt.demo) {
     BuildDemoScene(world);
     if (opt.crowd) AddDemoCrowd(world);
