@@ -78,7 +78,20 @@ void UpgradeFieldElement::Refresh() {
   if (!Resolve()) return;
   const ElementPrice* price = upgradeElement->GetCurrentElement(world().store());
   if (upgradeElement->CheckLevelIndex() && price) {
+    if (cycleLevel_ >= 0 && cycleLevel_ != upgradeElement->levelIndex) {
+      // The level was bought elsewhere (the upgrade room's panel sells the same upgrade): this field
+      // moves on to the new level's price, and what was paid here stays paid towards it, as the saved
+      // progress reads after a restart.
+      const int paid = PrixCount - currentPaid;  // landed; what is in the air lands on the new level
+      PrixCount = price->price;
+      currentPaid = PrixCount - paid;
+    }
+    cycleLevel_ = upgradeElement->levelIndex;
     PrixCount = price->price;
+    if (currentPaid <= 0 && inFlight_ == 0 && currentInCharge > 0) {
+      CompleteLevel();  // what had been paid here covers the new level too
+      return;
+    }
     if (currentPaid <= 0) currentPaid = PrixCount;
     if (!progressLoaded_ && LoadProgress()) {
       Refresh();  // the level was completed on load
@@ -156,6 +169,7 @@ void UpgradeFieldElement::CompleteLevel() {
   GameManager::VIB_Heavy_Instance();
   upgradeElement->UpgradeLevelUp(world().store());
   if (UpgradeManager* registry = UpgradeManager::Instance) registry->OnDoUpgradPlayer();
+  cycleLevel_ = upgradeElement->levelIndex;
   const ElementPrice* price = upgradeElement->GetCurrentElement(world().store());
   if (upgradeElement->CheckLevelIndex() && price) {
     PrixCount = currentPaid = price->price;

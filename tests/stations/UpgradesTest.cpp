@@ -245,6 +245,38 @@ TEST(UpgradeField, PaidItemsOfAnUnfinishedLevelSurviveARestart) {
   EXPECT_GT(checked, 15);
 }
 
+// The same upgrade sold by the room's panel and by a floor field: a level bought at the panel moves
+// the field on to the next level's full price, less what had been paid into the field (it stays paid).
+TEST(UpgradeField, ALevelBoughtAtThePanelLeavesTheFieldAskingTheNextPriceLessWhatWasPaidThere) {
+  for (const int paidIntoField : {0, 4}) {
+    SCOPED_TRACE("paid into the field first: " + std::to_string(paidIntoField));
+    UpgradeWorld w;  // levels at 10, 20 and 30
+    w.Carry(40);
+    if (paidIntoField > 0) {
+      w.field->PaidRate = 0.5f;
+      w.zone->Enter(w.player->gameObject());
+      while (w.field->currentInCharge < paidIntoField) w.Frames(1);
+      w.zone->Leave(w.player->gameObject());
+      w.Seconds(2.0f);  // everything drawn has landed
+      ASSERT_EQ(w.field->PrixCount - w.field->currentPaid, paidIntoField);
+    }
+    w.row->OnDoUpgrade();  // level 1 at the panel, for its whole price
+    w.Frames(2);
+    EXPECT_EQ(w.fieldPrice->GetText(), std::to_string(20 - paidIntoField));
+    const int carried = w.Soap();
+    w.field->PaidRate = 0.06f;
+    w.zone->Enter(w.player->gameObject());
+    for (int frame = 0; frame < 600 && w.player->MaxCapacity < 50; ++frame) w.Frames(1);
+    w.zone->Leave(w.player->gameObject());
+    ASSERT_EQ(w.player->MaxCapacity, 50) << "level 2 bought at the field";
+    EXPECT_EQ(carried - w.Soap(), 20 - paidIntoField) << "paid for level 2 at the field";
+    // A restart reads the same: nothing left over of level 2 is counted towards level 3.
+    UpgradeWorld next(test::CopyStore(w.world.store()));
+    next.Frames(2);
+    EXPECT_EQ(next.fieldPrice->GetText(), w.fieldPrice->GetText());
+  }
+}
+
 TEST(ProgressBars, PipsAreMadeOrRemovedToTheCountAndLitUpToTheLevel) {
   UpgradeWorld w;
   EXPECT_EQ(w.pips->progressBarPropUIs.size(), 3u);
