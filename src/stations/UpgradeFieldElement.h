@@ -59,6 +59,8 @@ class UpgradeFieldElement : public Entitie {
   void OnItemLanded();
   void CompleteLevel();
   void SaveProgress();
+  void GiveBackAtMaximum();
+  void GiveBack(int count);  // of the currency, to the wallet or the player's stack
   bool LoadProgress();  // true when it completed the level
   int inFlight_ = 0;             // drawn from the player, not landed yet
   int cycleLevel_ = -1;          // the upgrade's level this cycle's price is of (-1: none yet)

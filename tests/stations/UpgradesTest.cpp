@@ -277,6 +277,28 @@ TEST(UpgradeField, ALevelBoughtAtThePanelLeavesTheFieldAskingTheNextPriceLessWha
   }
 }
 
+// The panel buying the last level while the field holds part of a price: nothing is left to pay
+// towards, so every item paid into the field comes back, those still in the air too.
+TEST(UpgradeField, WhatWasPaidIntoTheFieldComesBackWhenThePanelBuysTheLastLevel) {
+  for (const bool landedFirst : {true, false}) {
+    SCOPED_TRACE(landedFirst ? "all landed" : "some in the air");
+    UpgradeWorld w;  // levels at 10, 20 and 30
+    w.Carry(70);
+    w.zone->Enter(w.player->gameObject());
+    while (w.field->currentInCharge < 6) w.Frames(1);
+    w.zone->Leave(w.player->gameObject());
+    if (landedFirst) w.Seconds(2.0f);
+    for (int level = 0; level < 3; ++level) w.row->OnDoUpgrade();
+    w.Seconds(2.0f);
+    EXPECT_EQ(w.player->MaxCapacity, 60);
+    EXPECT_EQ(w.Soap(), 70 - 60) << "the six paid into the field are back";
+    EXPECT_EQ(w.fieldPrice->GetText(), "Max");
+    UpgradeWorld next(test::CopyStore(w.world.store()));
+    next.Frames(2);
+    EXPECT_EQ(next.Soap(), 10) << "nothing given back twice after a restart";
+  }
+}
+
 TEST(ProgressBars, PipsAreMadeOrRemovedToTheCountAndLitUpToTheLevel) {
   UpgradeWorld w;
   EXPECT_EQ(w.pips->progressBarPropUIs.size(), 3u);
