@@ -15,7 +15,8 @@ namespace cb {
 // Routes Bullet's aligned allocations through the kept lists. PhysicsWorld calls it before it makes
 // anything of Bullet's; calling it again does nothing. Process-wide (Bullet's allocator is), and
 // never undone: blocks handed out here must be freed here. Blocks Bullet took before it was installed
-// are freed as Bullet would have freed them.
+// are freed with free(), as Bullet's own allocator frees them. From then on Bullet takes everything
+// from malloc, whatever btAlignedAllocSetCustom says.
 void InstallBulletBlocks();
 
 // What the kept lists have done since the program started, both sizes together.
