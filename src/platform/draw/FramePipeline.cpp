@@ -17,8 +17,10 @@ bool FramePipeline::Frame(Stages& stages) {
   const Drawn drawn = stages.Draw();
   // The first frame is shown as soon as it is drawn: nothing came before it to overlap with, and the
   // time to the first picture stays what it was.
-  if (overlap_ && drawn == Drawn::Issued && shown_ > 0) inFlight_ = true;
-  else Show(stages);
+  if (overlap_ && drawn == Drawn::Issued && shown_ > 0)
+    inFlight_ = true;
+  else
+    Show(stages);
   return drawn != Drawn::Last;
 }
 

@@ -50,11 +50,20 @@ TEST(FramePipelineTest, OrdersEachFrameAsItsModeSays) {
   };
   const Case cases[] = {
       {"one after another", false, {I, I, L}, -1, "B0 S0 D0 P0 B1 S1 D1 P1 B2 S2 D2 P2 "},
-      {"overlapped: the first at once, then each after the next step", true, {I, I, I, L}, -1,
+      {"overlapped: the first at once, then each after the next step",
+       true,
+       {I, I, I, L},
+       -1,
        "B0 S0 D0 P0 B1 S1 D1 B2 S2 P1 D2 B3 S3 P2 D3 P3 "},
-      {"a frame whose pixels are read goes out before the next input", true, {I, I, S, I, L}, -1,
+      {"a frame whose pixels are read goes out before the next input",
+       true,
+       {I, I, S, I, L},
+       -1,
        "B0 S0 D0 P0 B1 S1 D1 B2 S2 P1 D2 P2 B3 S3 D3 B4 S4 P3 D4 P4 "},
-      {"the game ends before a frame steps: the one in flight waits for Finish", true, {I, I, I}, 2,
+      {"the game ends before a frame steps: the one in flight waits for Finish",
+       true,
+       {I, I, I},
+       2,
        "B0 S0 D0 P0 B1 S1 D1 P1 "},
       {"a one-frame run", true, {L}, -1, "B0 S0 D0 P0 "},
   };
