@@ -26,7 +26,7 @@ bool Copyable(const GameObject& g) {
 
 std::string DataRoot() {
 #ifdef CB_SOURCE_DIR
-  return std::string(CB_SOURCE_DIR) + "/data";
+  return CB_SOURCE_DIR "/data";  // one literal: GCC 12 at -O2 misreads the joined short string
 #else
   return "data";  // run from the top of the source tree
 #endif

@@ -57,9 +57,13 @@ void ItemPref::Update() {
     if (time >= activeDuration) OnActive = true;
     return;
   }
-  // A claimed pick-up whose collector point was destroyed reads `follow` as empty and stays put.
+  // Not claimed, or claimed by a collector point that was destroyed since (which reads `follow` as
+  // empty): it stays put, with nothing to do each frame until a collector claims it.
   Transform* target = follow.Get();
-  if (!target) return;
+  if (!target) {
+    if (!LimitVelocity) SetIdle(true);
+    return;
+  }
   timeFollow += dt;
   if (timeFollow < transDuration) {
     const float f = math::Clamp01(transitionCurve.Evaluate(timeFollow / transDuration));
@@ -91,6 +95,7 @@ void ItemPref::PickedUp(Transform* to, CompleteCallback OnComplete) {
     OnPickedUpEvent.Clear();
   }
   follow = to;
+  SetIdle(false);
   startFrom = transform().position();
   OnCompleteEvent = std::move(OnComplete);
   SetKinematic();

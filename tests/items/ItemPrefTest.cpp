@@ -40,6 +40,9 @@ TEST(ItemPref, BecomesActiveAfterItsDelayThenHomesInAndDeliversACopy) {
   EXPECT_FALSE(w.pickup->OnActive);
   w.Step();  // 2.0 s
   EXPECT_TRUE(w.pickup->OnActive);
+  // Lying unclaimed it has nothing to do each frame; the claim below wakes it.
+  w.Step(2);
+  EXPECT_TRUE(w.pickup->idle());
 
   int delivered = 0;
   Vec3 deliveredAt(0.0f);

@@ -17,7 +17,7 @@ using test::ItemsWorld;
 struct FindsWorld : ItemsWorld {
   Player& player = MakePlayer(43001, true);
   PickUpGroup* group = nullptr;
-  std::vector<ItemPref*> bars;
+  std::vector<Ref<ItemPref>> bars;  // read empty once the group destroys a bar found before
 
   explicit FindsWorld(std::unique_ptr<Store> store = nullptr) : ItemsWorld(std::move(store)) {
     world.BeginConstruction();
@@ -70,7 +70,7 @@ TEST(PickUpGroup, ADamagedSavedValueIsReportedAndTheSoundFieldsStillCount) {
   LogCapture log;
   FindsWorld w(std::move(store));
   EXPECT_EQ(w.group->taken, (std::vector<int>{2}));
-  EXPECT_FALSE(w.bars[2]->gameObject().activeSelf());
+  EXPECT_FALSE(w.bars[2]) << "the bar found before is gone";
   EXPECT_TRUE(log.Contains("PickUpGroup_46101: skipped 5 damaged or unknown pick-up field(s) in \"2_x_7_2__-1\""));
 }
 

@@ -18,9 +18,13 @@ AnimatorSystem::~AnimatorSystem() = default;
 void AnimatorSystem::AfterUpdate(float deltaTime) {
   const float unscaled = world().time().unscaledDeltaTime;
   // Events may enable animators (they join next frame) or disable them (their slot goes null).
+  // An animator a few places on is asked for ahead, so its memory arrives while the ones before it step.
+  constexpr std::size_t AHEAD = 4;
   const std::size_t count = animators_.size();
-  for (std::size_t i = 0; i < count; ++i)
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + AHEAD < count) __builtin_prefetch(animators_[i + AHEAD]);
     if (Animator* a = animators_[i]) a->Step(a->unscaledTime ? unscaled : deltaTime);
+  }
   if (holes_) {
     animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr), animators_.end());
     holes_ = false;

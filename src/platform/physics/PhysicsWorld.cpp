@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -183,11 +185,108 @@ struct ReservedSolver : btSequentialImpulseConstraintSolver {
 // for longer settles into the tree of still things, where it costs the step nothing. A kinematic
 // body whose box code refreshed since the last step (a walker the crowd moved, synced for the
 // frame's queries) is not refreshed again: only code moves it, so its box is still right.
+//
+// Bullet also walks every object it holds twice a step to work out which bodies touch (islands), and
+// once more to save the kinematic bodies' poses, though only bodies take part: the walls, floors and
+// trigger volumes (nine in ten objects of a big world) are written the same values each step. Here
+// those walks visit the bodies alone, in the order Bullet holds them, giving each the index and
+// values Bullet's own walk would; a still object is given its values once, as it joins.
 struct StepWorld : btDiscreteDynamicsWorld {
   static constexpr std::uint64_t SETTLE_STEPS = 60;
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+            btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    islandBodies.reserve(1024);
+  }
   std::vector<ColliderProxy*> movers;  // colliders with objects of their own moved by code lately
   std::uint64_t step = 0;
+  // The bodies (dynamic and kinematic) in the order of Bullet's list of objects, made again after
+  // anything joined or left.
+  std::vector<btCollisionObject*> islandBodies;
+  bool islandBodiesStale = true;
+  bool everyObject = false;  // Bullet's own walks over every object, the reference for the ones here
+
+  using btDiscreteDynamicsWorld::addRigidBody;
+  void addCollisionObject(btCollisionObject* co, int group, int mask) override {
+    btDiscreteDynamicsWorld::addCollisionObject(co, group, mask);
+    Joined(*co);
+  }
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    Joined(*body);
+  }
+  void removeCollisionObject(btCollisionObject* co) override {
+    btDiscreteDynamicsWorld::removeCollisionObject(co);
+    islandBodiesStale = true;
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    islandBodiesStale = true;
+  }
+  // A still object (static, or kinematic and not a body: a trigger, a wall, a body's extra shape)
+  // takes no part in islands: it holds what Bullet's walk writes into it each step from now on.
+  void Joined(btCollisionObject& co) {
+    islandBodiesStale = true;
+    if (btRigidBody::upcast(&co) || !co.isStaticOrKinematicObject()) return;
+    co.setIslandTag(-1);
+    co.setCompanionId(-2);
+    co.setHitFraction(1.0f);
+  }
+  void RefreshIslandBodies() {
+    if (!islandBodiesStale) return;
+    islandBodiesStale = false;
+    islandBodies.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) islandBodies.push_back(m_nonStaticRigidBodies[i]);
+    std::sort(islandBodies.begin(), islandBodies.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+  }
+
+  void saveKinematicState(btScalar timeStep) override {
+    if (everyObject) return btDiscreteDynamicsWorld::saveKinematicState(timeStep);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(timeStep);
+    }
+  }
+
+  void calculateSimulationIslands() override {
+    if (everyObject) return btDiscreteDynamicsWorld::calculateSimulationIslands();
+    RefreshIslandBodies();
+    btSimulationIslandManager& islands = *getSimulationIslandManager();
+    btUnionFind& sets = islands.getUnionFind();
+    // Each dynamic body an index of its own, as Bullet numbers them along its list of objects.
+    int count = 0;
+    for (btCollisionObject* co : islandBodies) {
+      if (!co->isStaticOrKinematicObject()) co->setIslandTag(count++);
+      co->setCompanionId(-1);
+      co->setHitFraction(1.0f);
+    }
+    islands.initUnionFind(count);
+    islands.findUnions(getDispatcher(), this);
+    // Bodies joined by a predicted contact or by a constraint share an island too.
+    auto unite = [&sets](const btCollisionObject* a, const btCollisionObject* b) {
+      if (a && b && !a->isStaticOrKinematicObject() && !b->isStaticOrKinematicObject())
+        sets.unite(a->getIslandTag(), b->getIslandTag());
+    };
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i)
+      unite(m_predictiveManifolds[i]->getBody0(), m_predictiveManifolds[i]->getBody1());
+    for (int i = 0; i < m_constraints.size(); ++i)
+      if (m_constraints[i]->isEnabled()) unite(&m_constraints[i]->getRigidBodyA(), &m_constraints[i]->getRigidBodyB());
+    // Each body's island, and where it stands in Bullet's list of objects.
+    int index = 0;
+    for (btCollisionObject* co : islandBodies) {
+      if (co->isStaticOrKinematicObject()) {
+        co->setIslandTag(-1);
+        co->setCompanionId(-2);
+        continue;
+      }
+      co->setIslandTag(sets.find(index));
+      sets.getElement(index).m_sz = co->getWorldArrayIndex();
+      co->setCompanionId(-1);
+      ++index;
+    }
+  }
 
   void AddMover(ColliderProxy& p) {
     p.movedAt = step;
@@ -342,6 +441,8 @@ void PhysicsWorld::DropFilteredPairs() {
   drop.filter = &impl_->filter;
   impl_->world.getPairCache()->processAllOverlappingPairs(&drop, &impl_->dispatcher);
 }
+
+void PhysicsWorld::SetWalkEveryObject(bool on) { impl_->world.everyObject = on; }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
   CB_ASSERT(a >= 0 && a < 32 && b >= 0 && b < 32, "layer out of range 0..31");

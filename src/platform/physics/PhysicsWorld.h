@@ -44,6 +44,10 @@ class PhysicsWorld : public System {
   // All layers collide with all by default. Queries ignore this matrix; they take a mask.
   void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+  // A step works out which bodies touch and saves the kinematic bodies' poses by visiting the bodies
+  // alone; on, it lets Bullet walk every object it holds instead, as Bullet does by itself. Both give
+  // the same simulation: this is the reference the first is checked against.
+  void SetWalkEveryObject(bool on);
 
   // -- 2. Queries (no allocation)
   // Colliders on `mask` layers touching the sphere, triggers included, into `buffer`. Returns the

@@ -13,4 +13,10 @@ void Component::SetEnabled(bool enabled) {
   gameObject_->world().Refresh(*this);
 }
 
+void Component::SetIdle(bool idle) {
+  if (idle_ == idle) return;
+  idle_ = idle;
+  if (world_) world_->Relist(*this);
+}
+
 }  // namespace cb

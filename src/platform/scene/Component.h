@@ -35,6 +35,12 @@ class Component : public Object {
   bool isActiveAndEnabled() const { return live_; }
   bool isDestroyed() const { return destroyPending_; }  // Destroy() was called on it or its object
   bool hasStarted() const { return started_; }          // its Start has run
+  // An idle component is passed over by the frame's FixedUpdate, Update and LateUpdate until it is
+  // set busy again. Nothing else changes: it stays enabled and still hears triggers, contacts and
+  // events. For a component that has nothing to do each frame until something calls on it (a
+  // pick-up lying on a stack waits to be claimed).
+  void SetIdle(bool idle);
+  bool idle() const { return idle_; }
 
   template <class T>
   T* GetComponent() const;
@@ -71,6 +77,7 @@ class Component : public Object {
   bool destroyPending_ = false;
   bool dying_ = false;
   bool objectGone_ = false;  // its object (or one above it) is to be destroyed at the end of the frame
+  bool idle_ = false;
   std::uint8_t callbacks_ = 0xFF;  // the per-frame passes its type takes part in (ComponentCalls)
   std::size_t worldIndex_ = 0;  // position in the world's creation-order list
   std::uint32_t passIndex_[3] = {0, 0, 0};  // positions in the world's FixedUpdate, Update, LateUpdate lists

@@ -126,11 +126,26 @@ void World::Register(Component& c) {
   if (c.gameObject_->transform_.shownOnly_) ++shownOnlyVersion_;
   c.worldIndex_ = components_.size();
   components_.push_back(&c);
+  const bool calls = Calls(c);
   for (int pass = 0; pass < 3; ++pass)
     if (c.callbacks_ & (1u << pass)) {
       c.passIndex_[pass] = static_cast<std::uint32_t>(passes_[pass].size());
-      passes_[pass].push_back(&c);
+      passes_[pass].push_back({&c, calls});
     }
+}
+
+bool World::Calls(const Component& c) {
+  return c.live_ && c.started_ && !c.destroyPending_ && !c.objectGone_ && !c.idle_;
+}
+
+void World::Relist(Component& c) {
+  const bool calls = Calls(c);
+  for (int pass = 0; pass < 3; ++pass) {
+    if (!(c.callbacks_ & (1u << pass))) continue;
+    std::vector<PassEntry>& list = passes_[pass];
+    const std::size_t at = c.passIndex_[pass];
+    if (at < list.size() && list[at].component == &c) list[at].calls = calls;
+  }
 }
 
 void World::Unlist(Component& c) {
@@ -138,7 +153,7 @@ void World::Unlist(Component& c) {
   ++componentHoles_;
   for (int pass = 0; pass < 3; ++pass)
     if (c.callbacks_ & (1u << pass)) {
-      passes_[pass][c.passIndex_[pass]] = nullptr;
+      passes_[pass][c.passIndex_[pass]] = PassEntry{};
       ++passHoles_[pass];
     }
 }
@@ -254,7 +269,10 @@ Component* World::MatchingComponent(const Component& original, GameObject& copy)
 
 void World::MarkDestroyed(GameObject& g) {
   g.destroyPending_ = true;
-  for (auto& c : g.components_) c->objectGone_ = true;
+  for (auto& c : g.components_) {
+    c->objectGone_ = true;
+    Relist(*c);
+  }
   for (Transform* c : g.transform().children()) MarkDestroyed(c->gameObject());
 }
 
@@ -267,6 +285,7 @@ void World::Destroy(GameObject& g) {
 void World::Destroy(Component& c) {
   if (c.destroyPending_) return;
   c.destroyPending_ = true;
+  Relist(c);
   pendingDestroy_.push_back(c.handle());
 }
 
@@ -295,6 +314,7 @@ void World::DestroyNow(GameObject& g) {
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
       c.destroyPending_ = true;
+      Relist(c);
       if (c.awoken_) {
         c.awoken_ = false;
         c.OnDestroy();
@@ -343,6 +363,7 @@ void World::DestroyNow(Component& c) {
   if (c.dying_) return;
   c.dying_ = true;
   c.destroyPending_ = true;
+  Relist(c);
   if (c.live_) {
     c.live_ = false;
     c.OnDisable();
@@ -412,13 +433,13 @@ void World::CompactComponents() {
     componentHoles_ = 0;
   }
   for (int pass = 0; pass < 3; ++pass) {
-    std::vector<Component*>& list = passes_[pass];
+    std::vector<PassEntry>& list = passes_[pass];
     if (passHoles_[pass] * 4 <= list.size()) continue;
     std::size_t kept = 0;
     for (std::size_t r = 0; r < list.size(); ++r)
-      if (Component* c = list[r]) {
+      if (Component* c = list[r].component) {
         c->passIndex_[pass] = static_cast<std::uint32_t>(kept);
-        list[kept++] = c;
+        list[kept++] = list[r];
       }
     list.resize(kept);
     passHoles_[pass] = 0;
@@ -450,10 +471,12 @@ void World::Refresh(Component& c) {
   const bool want = g.activeInHierarchy_ && c.enabled_ && c.awoken_ && !c.destroyPending_;
   if (want && !c.live_) {
     c.live_ = true;
+    Relist(c);
     c.OnEnable();
     if (!c.started_) QueueStart(c);
   } else if (!want && c.live_) {
     c.live_ = false;
+    Relist(c);
     c.OnDisable();
   }
 }
@@ -479,6 +502,7 @@ void World::RunStarts() {
     if (c->worldIndex_ >= components_.size() || components_[c->worldIndex_] != c) continue;
     if (c->live_ && !c->started_ && !c->destroyPending_) {
       c->started_ = true;
+      Relist(*c);
       c->Start();
     }
   }
@@ -490,12 +514,14 @@ void World::RunStarts() {
 
 void World::RunComponents(int pass, void (Component::*callback)()) {
   // Components made during the pass are past `n`: they start next frame. Destroyed ones read null.
-  const std::vector<Component*>& list = passes_[pass];
+  // The entry alone says whether to call: the pass reads no component it passes over. The memory of
+  // a component a few places on is asked for ahead, so it arrives while the ones before it run.
+  constexpr std::size_t AHEAD = 4;
+  const std::vector<PassEntry>& list = passes_[pass];
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    // Read from the component alone: the pass visits no object.
-    if (c && c->live_ && c->started_ && !c->destroyPending_ && !c->objectGone_) (c->*callback)();
+    if (i + AHEAD < n && list[i + AHEAD].calls) __builtin_prefetch(list[i + AHEAD].component);
+    if (list[i].calls) (list[i].component->*callback)();
   }
 }
 

@@ -203,6 +203,10 @@ class World {
 
   void Register(Component& c);
   void Unlist(Component& c);  // out of every list of components; compacted at the end of the frame
+  // Tells the component's pass entries whether they call it now; after any change of the state they
+  // follow (running, started, going, its object going, idle).
+  void Relist(Component& c);
+  static bool Calls(const Component& c);  // whether the frame's passes call it now
   void RegisterObject(GameObject& g);
   void Refresh(Component& c);  // run Awake/OnEnable/OnDisable to match the component's state
   void QueueStart(Component& c);
@@ -216,7 +220,7 @@ class World {
   void DestroyNow(Component& c);
   void ForgetStart(Component& c);  // drops a component from the start queues before it is freed
   void CompactComponents();
-  static void MarkDestroyed(GameObject& g);
+  void MarkDestroyed(GameObject& g);
   // What a template copy maps from the original to the copy (object and component handles, by key).
   static std::uint64_t CopyKey(Handle h) { return (static_cast<std::uint64_t>(h.slot) << 32) | h.generation; }
   struct CopiedHandle {
@@ -267,7 +271,15 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object; order of creation; null: destroyed
   std::size_t objectHoles_ = 0;                       // null places in objects_
   std::vector<Component*> components_;               // creation order; null where destroyed
-  std::vector<Component*> passes_[3];                // those whose type overrides FixedUpdate, Update, LateUpdate
+  // One place in a pass: the component, and whether the pass calls it (it runs, has started, is not
+  // going, nor is its object, and is not idle). The flag is kept up as the component's state changes,
+  // so a pass reads no component it passes over: a disabled wall part or a pick-up lying on a stack
+  // costs the frame a step along the list, not a miss in memory.
+  struct PassEntry {
+    Component* component = nullptr;  // null where one was destroyed
+    bool calls = false;
+  };
+  std::vector<PassEntry> passes_[3];  // those whose type overrides FixedUpdate, Update, LateUpdate
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;
   std::vector<Handle> pendingDestroy_;  // handles: an entry may be destroyed at once before the frame ends

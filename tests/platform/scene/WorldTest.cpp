@@ -253,6 +253,62 @@ TEST(World, ExactTypeAndMethodsByName) {
   EXPECT_EQ(SendMessage(g, "Missing"), 0);
 }
 
+// A component earlier in the Update pass changes a later one: the later one runs in the same pass
+// exactly when it is still running, started, not going and not idle by the time the pass gets to it.
+TEST(World, APassCallsWhatAnEarlierComponentLeftRunningInTheSameFrame) {
+  struct Case {
+    const char* what;
+    std::function<void(World&, Actor&)> change;
+    bool runsThisFrame, runsNextFrame;
+  };
+  const Case cases[] = {
+      {"disabled", [](World&, Actor& a) { a.SetEnabled(false); }, false, false},
+      {"its parent deactivated", [](World&, Actor& a) { a.transform().parent()->gameObject().SetActive(false); }, false,
+       false},
+      {"made idle", [](World&, Actor& a) { a.SetIdle(true); }, false, false},
+      {"made idle and busy again", [](World&, Actor& a) { a.SetIdle(true), a.SetIdle(false); }, true, true},
+      {"disabled and enabled again", [](World&, Actor& a) { a.SetEnabled(false), a.SetEnabled(true); }, true, true},
+      {"its object destroyed", [](World& w, Actor& a) { w.Destroy(a.gameObject()); }, false, false},
+      {"destroyed itself", [](World& w, Actor& a) { w.Destroy(a); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    auto* first = world.CreateObject("first").AddComponent<Actor>();
+    GameObject& parent = world.CreateObject("parent");
+    auto* later = world.CreateObject("later", &parent.transform()).AddComponent<Actor>();
+    world.Step(0.016f);
+    ASSERT_EQ(later->updates, 1);
+    first->onUpdate = [&](Actor&) { c.change(world, *later); };
+    Ref<Actor> alive(later);
+    world.Step(0.016f);
+    if (!alive) {
+      EXPECT_FALSE(c.runsThisFrame);
+      continue;
+    }
+    EXPECT_EQ(later->updates, c.runsThisFrame ? 2 : 1);
+    first->onUpdate = nullptr;
+    world.Step(0.016f);
+    EXPECT_EQ(later->updates, (c.runsThisFrame ? 2 : 1) + (c.runsNextFrame ? 1 : 0));
+  }
+}
+
+TEST(World, AnIdleComponentStaysEnabledAndRunsAgainWhenBusy) {
+  JournalScope j;
+  World world;
+  auto* p = world.CreateObject("thing").AddComponent<Probe>();
+  world.Step(0.02f);
+  p->SetIdle(true);
+  j.lines.clear();
+  world.Step(0.02f);
+  world.Step(0.02f);
+  EXPECT_TRUE(p->isActiveAndEnabled());
+  EXPECT_EQ(j.lines, std::vector<std::string>{}) << "no OnDisable, no pass";
+  p->SetIdle(false);
+  world.Step(0.02f);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"probe.FixedUpdate", "probe.Update", "probe.LateUpdate"}));
+}
+
 TEST(World, ComponentsMadeDuringAFrameStartNextFrame) {
   World world;
   auto* first = world.CreateObject("a").AddComponent<Probe>();
