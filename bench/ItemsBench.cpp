@@ -153,10 +153,12 @@ void Measure(benchmark::State& state, Exchange& x, int warmFrames = 30) {
     ++frames;
   }
   bench::TraceAllocations(false);
+  // Both counts are read before the counters are written: writing one makes a map entry and its name.
   const double allocs = static_cast<double>(bench::AllocationCount() - before);
+  const double blocks = static_cast<double>(bench::HeapBlockCount() - blocksBefore);
   const double f = frames ? static_cast<double>(frames) : 1.0;
   state.counters["allocs_per_frame"] = allocs / f;
-  state.counters["heap_blocks_per_frame"] = static_cast<double>(bench::HeapBlockCount() - blocksBefore) / f;
+  state.counters["heap_blocks_per_frame"] = blocks / f;
   state.counters["net_objects_per_frame"] =
       (static_cast<double>(x.world.objectCount()) - static_cast<double>(objectsBefore)) / f;
   state.counters["flights"] = static_cast<double>(x.transfers->transferBuffers.size());

@@ -1,8 +1,9 @@
 // The cost of a busy prison frame for physics and navigation: 500 agents wandering a 100 x 100 yard
 // (each with a kinematic capsule, as the game's characters have), 2,000 crates resting on the floor,
 // and 200 sphere overlap queries. Reports time and heap allocations per frame in the steady state
-// (expect 0) and how many crates sleep. Bullet's and Detour's own allocators are routed through
-// operator new so they count.
+// (expect 0) and how many crates sleep. Detour's own allocator is routed through operator new so it
+// counts; Bullet's blocks (its own allocator, which physics points at its kept lists) count as heap
+// blocks.
 //
 // Beside it, the same yard in Bullet and Detour alone (no engine): the same floor, crates and
 // capsules, a Recast mesh of the same floor in tiles of the same size, a Detour crowd of 500 agents
@@ -20,7 +21,6 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
-#include <LinearMath/btAlignedAllocator.h>  // btAlignedAllocSetCustom
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -104,7 +104,6 @@ struct AwakeCount {
   double mean() const { return frames ? sum / frames : 0.0; }
 };
 
-void* CountedAlloc(std::size_t size) { return ::operator new(size); }
 void CountedFree(void* p) { ::operator delete(p); }
 void* CountedDetourAlloc(std::size_t size, dtAllocHint) { return ::operator new(size); }
 
@@ -158,7 +157,6 @@ void BuildYard(World& world, YardSpots& spots, std::vector<Rigidbody*>& crates) 
 }
 
 void BM_PrisonYardFrame(benchmark::State& state) {
-  btAlignedAllocSetCustom(&CountedAlloc, &CountedFree);
   dtAllocSetCustom(&CountedDetourAlloc, &CountedFree);
   {
     World world;
@@ -184,6 +182,7 @@ void BM_PrisonYardFrame(benchmark::State& state) {
     for (int i = 0; i < 600; ++i) frame();
 
     const std::uint64_t before = bench::AllocationCount();
+    const std::uint64_t blocksBefore = bench::HeapBlockCount();
     std::int64_t frames = 0;
     AwakeCount awake;
     for (auto _ : state) {
@@ -192,12 +191,13 @@ void BM_PrisonYardFrame(benchmark::State& state) {
       ++frames;
     }
     const double allocs = static_cast<double>(bench::AllocationCount() - before);
+    const double blocks = static_cast<double>(bench::HeapBlockCount() - blocksBefore);
     state.counters["allocs_per_frame"] = frames ? allocs / static_cast<double>(frames) : 0.0;
+    state.counters["heap_blocks_per_frame"] = frames ? blocks / static_cast<double>(frames) : 0.0;
     state.counters["crates_asleep"] = asleep();
     state.counters["crates_awake_mean"] = awake.mean();
     state.counters["agents"] = world.GetSystem<NavigationWorld>().agentCount();
   }
-  btAlignedAllocSetCustom(nullptr, nullptr);
   dtAllocSetCustom(nullptr, nullptr);
 }
 BENCHMARK(BM_PrisonYardFrame)->Unit(benchmark::kMillisecond)->Iterations(FRAMES);

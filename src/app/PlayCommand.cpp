@@ -83,7 +83,7 @@ struct PlayOptions {
 int ParseOptions(int argc, char** argv, PlayOptions& o) {
   CLI::App cmd("Plays the game in a window: the mouse (or a touch screen) is the finger that steers.", "cellblock play");
   SetUpCommand(cmd);
-  AddWorldOption(cmd, o.world, "The world to play, by its index in the build list (default: where the save left off)");
+  AddWorldOption(cmd, o.world, "The world to play, by its index in the build list (default: where the save left off; a save made in another world plays on there)");
   AddSaveOption(cmd, o.save, "Keep progress in this file instead of the usual save");
   CLI::Option* fresh = cmd.add_flag("--fresh", o.fresh, "Play on an empty store in memory; the save file is left alone");
   cmd.add_flag("--reset", o.reset, "Start over: asks in the window, then wipes the saved progress")->excludes(fresh);
@@ -420,6 +420,7 @@ int PlayCommand(int argc, char** argv) {
   if (opt.map) world.GetSystem<PoseCulling>().SetEnabled(false);
 
   // The world to play.
+  if (!opt.demo) StartNewGameIn(world.store(), opt.world);
   if (opt.demo) {
     BuildDemoScene(world);
     if (opt.crowd) AddDemoCrowd(world);

@@ -4,6 +4,7 @@
 
 #include "platform/data/SceneManager.h"
 #include "platform/scene/World.h"
+#include "platform/store/Store.h"
 
 namespace cb::app {
 namespace {
@@ -43,6 +44,10 @@ bool LoadPlayWorld(World& world, int index, std::string& error) {
     return false;
   }
   return true;
+}
+
+void StartNewGameIn(Store& store, int index) {
+  if (index > 0 && store.All().empty()) store.SetInt(WORLD_KEY, index);
 }
 
 }  // namespace cb::app

@@ -17,6 +17,7 @@
 #include "app/Commands.h"
 #include "app/DataFolder.h"
 #include "app/GameTypes.h"
+#include "app/PlayWorld.h"
 #include "app/StoreDump.h"
 #include "autopilot/Autopilot.h"
 #include "autopilot/InvariantChecks.h"
@@ -203,6 +204,7 @@ int RunCommand(int argc, char** argv) {
     if (!settings->Load(error)) std::fprintf(stderr, "cellblock run: %s\n", error.c_str());
     world.SetSettings(std::move(settings));
   }
+  StartNewGameIn(world.store(), buildIndex);  // before --fill-store, which may say otherwise
   for (const Store::Entry& e : fill) {
     if (e.isInt) world.store().SetInt(e.key, e.intValue);
     else world.store().SetString(e.key, e.textValue);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "camera/CameraManager.h"
+#include "coins/CoinsManager.h"
 #include "flow/GameManager.h"
 #include "flow/GameSounds.h"
 #include "game/Items.h"
@@ -11,9 +12,11 @@
 #include "game/TriggerArea.h"
 #include "game/UpgradeElement.h"
 #include "game/UpgradeManager.h"
+#include "items/Inventory.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UIText.h"
+#include "platform/visual/Camera.h"
 #include "player/Player.h"
 #include "stations/ProgressBarsHandlersUI.h"
 
@@ -78,7 +81,20 @@ void UpgradeFieldElement::Refresh() {
   if (!Resolve()) return;
   const ElementPrice* price = upgradeElement->GetCurrentElement(world().store());
   if (upgradeElement->CheckLevelIndex() && price) {
+    if (cycleLevel_ >= 0 && cycleLevel_ != upgradeElement->levelIndex) {
+      // The level was bought elsewhere (the upgrade room's panel sells the same upgrade): this field
+      // moves on to the new level's price, and what was paid here stays paid towards it, as the saved
+      // progress reads after a restart.
+      const int paid = PrixCount - currentPaid;  // landed; what is in the air lands on the new level
+      PrixCount = price->price;
+      currentPaid = PrixCount - paid;
+    }
+    cycleLevel_ = upgradeElement->levelIndex;
     PrixCount = price->price;
+    if (currentPaid <= 0 && inFlight_ == 0 && currentInCharge > 0) {
+      CompleteLevel();  // what had been paid here covers the new level too
+      return;
+    }
     if (currentPaid <= 0) currentPaid = PrixCount;
     if (!progressLoaded_ && LoadProgress()) {
       Refresh();  // the level was completed on load
@@ -87,10 +103,45 @@ void UpgradeFieldElement::Refresh() {
     OnCurrentPaidChanged();
     Active = true;
   } else {
+    GiveBackAtMaximum();
     if (UIText* t = PriceText.Get()) t->SetText("Max");
     Active = false;
   }
   ShowLevel();
+}
+
+// The last level was bought elsewhere (the upgrade room's panel) while this field held part of a price:
+// there is nothing left to pay towards, so what was paid goes back to the player. At the first refresh
+// that is what the saved progress still holds (the game ended before it was given back).
+void UpgradeFieldElement::GiveBackAtMaximum() {
+  if (cycleLevel_ == upgradeElement->levelIndex) return;  // at the maximum already
+  int paid = 0;
+  if (cycleLevel_ < 0) {
+    paid = SavedProgress::Unguarded(world().store(), UpgradeLayer).GetInt(UpgradeFieldPaid_SAVEKEY, 0);
+    progressLoaded_ = true;
+  } else {
+    paid = PrixCount - currentPaid;  // landed; what is still in the air comes back as it lands
+  }
+  cycleLevel_ = upgradeElement->levelIndex;
+  PrixCount = currentPaid = 0;
+  currentInCharge = inFlight_;
+  if (paid <= 0) return;
+  GiveBack(paid);
+  SaveProgress();
+}
+
+void UpgradeFieldElement::GiveBack(int count) {
+  const Items* item = currency.Get();
+  if (count <= 0 || !item) return;
+  if (CoinsManager* wallet = CoinsManager::Instance; wallet && wallet->PaysFor(item->ID)) {
+    const Camera* cam = Camera::main(world());
+    // A burst back into the counter: the balance as it was, nothing counted as earned.
+    wallet->Animate(cam ? cam->WorldToScreenPoint(transform().position()) : Vec3(0.0f), count);
+    return;
+  }
+  Player* p = player ? player.Get() : Player::Instance;
+  if (Inventory* stack = p ? p->m_inventory.Get() : nullptr)
+    for (int i = 0; i < count; ++i) stack->AddNewItem(*item);
 }
 
 void UpgradeFieldElement::OnCurrentPaidChanged() {
@@ -142,6 +193,13 @@ bool UpgradeFieldElement::LoadProgress() {
 
 void UpgradeFieldElement::OnItemLanded() {
   if (inFlight_ > 0) --inFlight_;
+  if (upgradeElement && !upgradeElement->CheckLevelIndex()) {
+    // Paid towards a level someone else bought as the last: it goes back.
+    currentInCharge = inFlight_;
+    GiveBack(1);
+    SaveProgress();
+    return;
+  }
   OnPaidEvent.Invoke();
   sounds::Play(world(), Sfx::Pay);
   --currentPaid;  // one per item, whatever it is worth
@@ -156,6 +214,7 @@ void UpgradeFieldElement::CompleteLevel() {
   GameManager::VIB_Heavy_Instance();
   upgradeElement->UpgradeLevelUp(world().store());
   if (UpgradeManager* registry = UpgradeManager::Instance) registry->OnDoUpgradPlayer();
+  cycleLevel_ = upgradeElement->levelIndex;
   const ElementPrice* price = upgradeElement->GetCurrentElement(world().store());
   if (upgradeElement->CheckLevelIndex() && price) {
     PrixCount = currentPaid = price->price;

@@ -1,7 +1,8 @@
 // UpgradeFieldElement: a floor zone that buys the next level of one upgrade item by item. While the
 // player stands still in it, it draws one item every PaidRate seconds; when the level's price has
 // landed the upgrade levels up and the field asks for the next level's price, until the maximum.
-// Nothing of a cycle is saved: after a restart the current level's full price is asked again.
+// What was paid towards the level being bought is saved, so a restart asks only for the rest; a level
+// bought meanwhile at the upgrade room's panel keeps it paid towards the next level.
 #pragma once
 
 #include "game/Entitie.h"
@@ -58,8 +59,11 @@ class UpgradeFieldElement : public Entitie {
   void OnItemLanded();
   void CompleteLevel();
   void SaveProgress();
+  void GiveBackAtMaximum();
+  void GiveBack(int count);  // of the currency, to the wallet or the player's stack
   bool LoadProgress();  // true when it completed the level
   int inFlight_ = 0;             // drawn from the player, not landed yet
+  int cycleLevel_ = -1;          // the upgrade's level this cycle's price is of (-1: none yet)
   bool progressLoaded_ = false;
   PaymentLoop loop_;
   EventHandle updatedHandle_;

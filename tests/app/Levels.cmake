@@ -17,6 +17,13 @@ cb_app_test(levels_second_start_resumes_in_world_2 JSON
             EXPECT "^{\n(  \"LastSaveTime\": \"[0-9]+\",\n)?  \"WORLD\": 1\n}\n.*incorrect scene, loading: 1.*ended in scene 'World 2' \\(build index 1\\)")
 set_tests_properties(levels_second_start_resumes_in_world_2 PROPERTIES FIXTURES_REQUIRED levels_world_2_save)
 
+# Asked for by its number on a new game, World 2 is the world played: its exit keeps the player there
+# instead of sending him back to World 1 at once.
+cb_app_test(levels_new_game_in_world_2 JSON
+            ARGS run --world 1 --frames 10 --dump-store
+            EXPECT "^{\n(  \"LastSaveTime\": \"[0-9]+\",\n)?  \"WORLD\": 1\n}\n.*scene 'World 2' \\(build index 1\\): 10 frames"
+            REFUSE "ended in scene")
+
 # A level table naming a scene with no file, and a build list naming a world with no file.
 cb_app_test(levels_check_missing_scenes CODE 2
             ARGS check ${levels_fixtures}/faulty/build.json ${levels_fixtures}/faulty/worlds/block.json

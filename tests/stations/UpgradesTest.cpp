@@ -245,6 +245,60 @@ TEST(UpgradeField, PaidItemsOfAnUnfinishedLevelSurviveARestart) {
   EXPECT_GT(checked, 15);
 }
 
+// The same upgrade sold by the room's panel and by a floor field: a level bought at the panel moves
+// the field on to the next level's full price, less what had been paid into the field (it stays paid).
+TEST(UpgradeField, ALevelBoughtAtThePanelLeavesTheFieldAskingTheNextPriceLessWhatWasPaidThere) {
+  for (const int paidIntoField : {0, 4}) {
+    SCOPED_TRACE("paid into the field first: " + std::to_string(paidIntoField));
+    UpgradeWorld w;  // levels at 10, 20 and 30
+    w.Carry(40);
+    if (paidIntoField > 0) {
+      w.field->PaidRate = 0.5f;
+      w.zone->Enter(w.player->gameObject());
+      while (w.field->currentInCharge < paidIntoField) w.Frames(1);
+      w.zone->Leave(w.player->gameObject());
+      w.Seconds(2.0f);  // everything drawn has landed
+      ASSERT_EQ(w.field->PrixCount - w.field->currentPaid, paidIntoField);
+    }
+    w.row->OnDoUpgrade();  // level 1 at the panel, for its whole price
+    w.Frames(2);
+    EXPECT_EQ(w.fieldPrice->GetText(), std::to_string(20 - paidIntoField));
+    const int carried = w.Soap();
+    w.field->PaidRate = 0.06f;
+    w.zone->Enter(w.player->gameObject());
+    for (int frame = 0; frame < 600 && w.player->MaxCapacity < 50; ++frame) w.Frames(1);
+    w.zone->Leave(w.player->gameObject());
+    ASSERT_EQ(w.player->MaxCapacity, 50) << "level 2 bought at the field";
+    EXPECT_EQ(carried - w.Soap(), 20 - paidIntoField) << "paid for level 2 at the field";
+    // A restart reads the same: nothing left over of level 2 is counted towards level 3.
+    UpgradeWorld next(test::CopyStore(w.world.store()));
+    next.Frames(2);
+    EXPECT_EQ(next.fieldPrice->GetText(), w.fieldPrice->GetText());
+  }
+}
+
+// The panel buying the last level while the field holds part of a price: nothing is left to pay
+// towards, so every item paid into the field comes back, those still in the air too.
+TEST(UpgradeField, WhatWasPaidIntoTheFieldComesBackWhenThePanelBuysTheLastLevel) {
+  for (const bool landedFirst : {true, false}) {
+    SCOPED_TRACE(landedFirst ? "all landed" : "some in the air");
+    UpgradeWorld w;  // levels at 10, 20 and 30
+    w.Carry(70);
+    w.zone->Enter(w.player->gameObject());
+    while (w.field->currentInCharge < 6) w.Frames(1);
+    w.zone->Leave(w.player->gameObject());
+    if (landedFirst) w.Seconds(2.0f);
+    for (int level = 0; level < 3; ++level) w.row->OnDoUpgrade();
+    w.Seconds(2.0f);
+    EXPECT_EQ(w.player->MaxCapacity, 60);
+    EXPECT_EQ(w.Soap(), 70 - 60) << "the six paid into the field are back";
+    EXPECT_EQ(w.fieldPrice->GetText(), "Max");
+    UpgradeWorld next(test::CopyStore(w.world.store()));
+    next.Frames(2);
+    EXPECT_EQ(next.Soap(), 10) << "nothing given back twice after a restart";
+  }
+}
+
 TEST(ProgressBars, PipsAreMadeOrRemovedToTheCountAndLitUpToTheLevel) {
   UpgradeWorld w;
   EXPECT_EQ(w.pips->progressBarPropUIs.size(), 3u);

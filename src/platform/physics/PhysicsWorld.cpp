@@ -7,6 +7,7 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BulletBlocks.h"
 #include "platform/physics/BulletProxies.h"  // Bullet itself and our proxies
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -325,8 +326,14 @@ struct StepWorld : btDiscreteDynamicsWorld {
   }
 };
 
+// Bullet's broadphase blocks come from kept lists from the first world on (see BulletBlocks.h).
+struct KeptBulletBlocks {
+  KeptBulletBlocks() { InstallBulletBlocks(); }
+};
+
 struct PhysicsWorld::Impl {
   explicit Impl(int poolSize) : config(PoolSizes(poolSize)), solver(poolSize) {}
+  KeptBulletBlocks keptBlocks;  // first: before anything of Bullet's is made
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
