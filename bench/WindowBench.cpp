@@ -3,11 +3,16 @@
 // world is drawn as the game draws it and, beside it, as it was drawn before culling (every renderer
 // listed, both sides of every face, edges always multisampled), so each figure has its baseline from
 // the same run; 1080 x 1920 is also drawn at render scale 0.5. A frame is the world's step, the draw list, the GL submission
-// and the buffer swap; the frame is also told in its two halves, the step and the window's share (draw
-// list, GL submission, swap), since a bigger world costs its step more whatever the window does.
+// and the buffer swap, overlapped as the game runs them (the picture of one frame is made while the
+// next one steps, FramePipeline); the frame is also told in its two halves, the step and the window's
+// share (draw list, GL submission, the swap's wait), since a bigger world costs its step more whatever
+// the window does.
 //
 //   xvfb-run -s "-screen 0 1080x1920x24" build/release/bench/bench_WindowBench [frames]
-//   bench_WindowBench FRAMES COPIES [WIDTH HEIGHT]   one world as the game draws it, for a profiler
+//   bench_WindowBench FRAMES COPIES [WIDTH HEIGHT [serial]]   one world as the game draws it (or one
+//                                                            stage after another), for a profiler
+//   bench_WindowBench overlap [FRAMES [RUNS]]   the frame one after another beside overlapped
+//   bench_WindowBench probe [COPIES [WIDTH HEIGHT]]   does the rasteriser draw while the CPU works?
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -21,6 +26,7 @@
 #include "platform/core/Log.h"
 #include "platform/draw/DrawList.h"
 #include "platform/draw/Font.h"
+#include "platform/draw/FramePipeline.h"
 #include "platform/draw/SceneDrawBuilder.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Window.h"
@@ -37,12 +43,14 @@ struct Config {
   int width, height;
   bool culled;  // view and back-face culling on (the game), or off (before)
   float scale;
+  bool overlap = true;  // the GPU draws one frame while the next steps (the game), or one after another
 };
 
 struct Figures {
   double frameMs = 0.0;
   double stepMs = 0.0, drawMs = 0.0;  // the frame's halves: the world's step, and the window's share
   double listCpuMs = 0.0;             // of the window's share, the draw list's thread CPU time
+  double waitMs = 0.0;                // of the window's share, the time the swap waited
   double drawCalls = 0.0, meshes = 0.0, culled = 0.0;
 };
 
@@ -51,6 +59,41 @@ double ThreadCpuMs() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
+
+// The game's frame without its input: the world's step, the draw list, the GL submission and the
+// swap, in the order the pipeline gives them.
+struct BenchStages final : render::FramePipeline::Stages {
+  using Clock = std::chrono::steady_clock;
+  World* world = nullptr;
+  render::Window* window = nullptr;
+  render::Font* font = nullptr;
+  render::GlRenderer* renderer = nullptr;
+  render::SceneDrawBuilder* builder = nullptr;
+  render::DrawList* list = nullptr;
+  bool flush = false;
+  int w = 0, h = 0;
+  double stepMs = 0.0, listCpuMs = 0.0, waitMs = 0.0;
+
+  bool Begin() override { return true; }
+  void Step() override {
+    const auto start = Clock::now();
+    world->Step(FRAME);
+    stepMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  }
+  render::FramePipeline::Drawn Draw() override {
+    const double cpu0 = ThreadCpuMs();
+    builder->Build(*world, *list, font);
+    listCpuMs += ThreadCpuMs() - cpu0;
+    renderer->Draw(*list, *font, w, h);
+    if (flush) renderer->Flush();
+    return render::FramePipeline::Drawn::Issued;
+  }
+  void Present() override {
+    const auto start = Clock::now();
+    window->Swap();
+    waitMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  }
+};
 
 bool Measure(const Config& c, int frames, Figures& out) {
   WorldConfig config;
@@ -81,38 +124,134 @@ bool Measure(const Config& c, int frames, Figures& out) {
   render::SceneDrawBuilder builder;
   builder.cullOutsideView = c.culled;
   render::DrawList list;
-  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  BenchStages stages;
+  stages.world = &world;
+  stages.window = &window;
+  stages.font = &font;
+  stages.renderer = &renderer;
+  stages.builder = &builder;
+  stages.list = &list;
+  stages.flush = c.overlap;
+  stages.w = static_cast<int>(size.x);
+  stages.h = static_cast<int>(size.y);
+  render::FramePipeline pipeline(c.overlap);
   using Clock = std::chrono::steady_clock;
-  auto frame = [&] {
-    const auto start = Clock::now();
-    world.Step(FRAME);
-    const auto stepped = Clock::now();
-    const double cpu0 = ThreadCpuMs();
-    builder.Build(world, list, &font);
-    out.listCpuMs += ThreadCpuMs() - cpu0;
-    renderer.Draw(list, font, w, h);
-    window.Swap();
-    const auto end = Clock::now();
-    out.stepMs += std::chrono::duration<double, std::milli>(stepped - start).count();
-    out.drawMs += std::chrono::duration<double, std::milli>(end - stepped).count();
-  };
-  for (int i = 0; i < 30; ++i) frame();  // shaders compiled, buffers grown
-  out.stepMs = out.drawMs = out.listCpuMs = 0.0;
+  for (int i = 0; i < 30; ++i) pipeline.Frame(stages);  // shaders compiled, buffers grown
+  stages.stepMs = stages.listCpuMs = stages.waitMs = 0.0;
   const auto t0 = Clock::now();
   for (int i = 0; i < frames; ++i) {
-    frame();
+    pipeline.Frame(stages);
     out.drawCalls += renderer.drawCalls();
     out.meshes += static_cast<double>(list.meshes.size());
     out.culled += list.meshesCulled;
   }
+  // Overlapped, the last frame's picture is still in flight; showing it ends the run's last frame,
+  // where the warm-up's last one was shown inside the run.
   const auto t1 = std::chrono::steady_clock::now();
+  pipeline.Finish(stages);
   out.frameMs = std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
-  out.stepMs /= frames;
-  out.listCpuMs /= frames;
-  out.drawMs /= frames;
+  out.stepMs = stages.stepMs / frames;
+  out.listCpuMs = stages.listCpuMs / frames;
+  out.waitMs = stages.waitMs / frames;
+  out.drawMs = out.frameMs - out.stepMs;
   out.drawCalls /= frames;
   out.meshes /= frames;
   out.culled /= frames;
+  return true;
+}
+
+// The window loop one after another (the frame as it was) and overlapped (as the game runs it now),
+// World 1 and 100 copies at both window sizes, RUNS turns of each taken in turn; medians.
+int CompareOverlap(int frames, int runs) {
+  std::printf("| world | window | frame ms, one after another | frame ms, overlapped | x World 1, one after another | "
+              "x World 1, overlapped | step ms | swap wait ms, one after another | swap wait ms, overlapped |\n");
+  std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
+  runs = std::clamp(runs, 1, 15);
+  for (int size = 0; size < 2; ++size) {
+    const int wdt = size ? 1080 : 540, hgt = size ? 1920 : 960;
+    double world1[2] = {0.0, 0.0};
+    for (int copies : {1, 100}) {
+      Figures serial[15], overlapped[15];
+      for (int k = 0; k < runs; ++k) {
+        if (!Measure({copies, wdt, hgt, true, 1.0f, false}, frames, serial[k])) return 1;
+        if (!Measure({copies, wdt, hgt, true, 1.0f, true}, frames, overlapped[k])) return 1;
+      }
+      auto median = [runs](Figures* f, double Figures::*field) {
+        double v[15];
+        for (int k = 0; k < runs; ++k) v[k] = f[k].*field;
+        std::sort(v, v + runs);
+        return v[runs / 2];
+      };
+      const double s = median(serial, &Figures::frameMs), o = median(overlapped, &Figures::frameMs);
+      if (copies == 1) world1[0] = s, world1[1] = o;
+      std::printf("| %dx | %dx%d | %.2f | %.2f | %.2fx | %.2fx | %.2f | %.2f | %.2f |\n", copies, wdt, hgt, s, o, s / world1[0],
+                  o / world1[1], median(overlapped, &Figures::stepMs), median(serial, &Figures::waitMs),
+                  median(overlapped, &Figures::waitMs));
+      std::fflush(stdout);
+    }
+  }
+  return 0;
+}
+
+// Does the rasteriser draw while the CPU works? Each frame is issued and flushed, then the CPU spins
+// for a while, then the swap is timed: if the picture was made during the spin, the swap waits less
+// the longer the spin.
+bool Probe(int copies, int width, int height) {
+  WorldConfig config;
+  config.dataRoot = DataRoot();
+  World world(std::move(config));
+  render::WindowConfig wc;
+  wc.width = width;
+  wc.height = height;
+  wc.vsync = false;
+  wc.multisample = false;
+  render::Window window;
+  render::Font font;
+  render::GlRenderer renderer;
+  std::string error;
+  if (!window.Open(wc, error) || !font.Load(FONT, error) || !renderer.Init(font, error)) {
+    std::fprintf(stderr, "bench_WindowBench: %s\n", error.c_str());
+    return false;
+  }
+  const Vec2 size = window.drawableSize();
+  world.touch().SetScreenSize(size);
+  if (!LoadScaledWorld(world, copies, error)) {
+    std::fprintf(stderr, "bench_WindowBench: %s\n", error.c_str());
+    return false;
+  }
+  render::SceneDrawBuilder builder;
+  render::DrawList list;
+  using Clock = std::chrono::steady_clock;
+  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  for (int i = 0; i < 30; ++i) {
+    world.Step(FRAME);
+    builder.Build(world, list, &font);
+    renderer.Draw(list, font, w, h);
+    window.Swap();
+  }
+  for (bool flush : {true, false})
+    for (double spinMs : {0.0, 2.0, 4.0, 8.0, 16.0}) {
+      double waits[40];
+      double issue = 0.0;
+      for (double& wait : waits) {
+        world.Step(FRAME);
+        builder.Build(world, list, &font);
+        const auto issued0 = Clock::now();
+        renderer.Draw(list, font, w, h);
+        if (flush) renderer.Flush();
+        const auto issued = Clock::now();
+        issue += std::chrono::duration<double, std::milli>(issued - issued0).count();
+        while (std::chrono::duration<double, std::milli>(Clock::now() - issued).count() < spinMs) {
+        }
+        const auto swap0 = Clock::now();
+        window.Swap();
+        wait = std::chrono::duration<double, std::milli>(Clock::now() - swap0).count();
+      }
+      std::sort(waits, waits + 40);
+      std::printf("%dx %dx%d, %s, CPU busy %4.1f ms after issuing (issue %.2f ms): swap %.2f ms (median of 40)\n", copies,
+                  width, height, flush ? "flushed" : "not flushed", spinMs, issue / 40.0, waits[20]);
+      std::fflush(stdout);
+    }
   return true;
 }
 
@@ -129,13 +268,23 @@ int main(int argc, char** argv) {
     return 2;
   }
   RegisterGameTypes();
+  if (argc > 1 && std::string(argv[1]) == "probe") {
+    const int copies = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+    const int wdt = argc > 4 ? std::atoi(argv[3]) : 540, hgt = argc > 4 ? std::atoi(argv[4]) : 960;
+    return bench::Probe(copies, wdt, hgt) ? 0 : 1;
+  }
+  if (argc > 1 && std::string(argv[1]) == "overlap")
+    return bench::CompareOverlap(argc > 2 ? std::max(10, std::atoi(argv[2])) : 60, argc > 3 ? std::atoi(argv[3]) : 3);
   if (argc > 2) {  // one world, drawn as the game draws it, for a profiler
     const int copies = std::max(1, std::atoi(argv[2]));
     const int wdt = argc > 4 ? std::atoi(argv[3]) : 540, hgt = argc > 4 ? std::atoi(argv[4]) : 960;
+    const bool serial = argc > 5 && std::string(argv[5]) == "serial";
     bench::Figures f;
-    if (!bench::Measure({copies, wdt, hgt, true, 1.0f}, frames, f)) return 1;
-    std::printf("%dx at %dx%d: frame %.2f ms (step %.2f, window %.2f; draw list %.3f ms CPU), %.0f meshes drawn, %.0f left out\n",
-                copies, wdt, hgt, f.frameMs, f.stepMs, f.drawMs, f.listCpuMs, f.meshes, f.culled);
+    if (!bench::Measure({copies, wdt, hgt, true, 1.0f, !serial}, frames, f)) return 1;
+    std::printf("%dx at %dx%d%s: frame %.2f ms (step %.2f, window %.2f of which swap wait %.2f; draw list %.3f ms CPU), "
+                "%.0f meshes drawn, %.0f left out\n",
+                copies, wdt, hgt, serial ? ", one after another" : "", f.frameMs, f.stepMs, f.drawMs, f.waitMs, f.listCpuMs,
+                f.meshes, f.culled);
     return 0;
   }
   std::printf("| world | window | render scale | frame ms (before) | fps (before) | step ms | window's share ms | "

@@ -30,6 +30,7 @@
 #include "platform/data/InputScript.h"
 #include "platform/draw/DrawList.h"
 #include "platform/draw/FrameOverlay.h"
+#include "platform/draw/FramePipeline.h"
 #include "platform/draw/Font.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/draw/JoystickView.h"
@@ -182,14 +183,23 @@ double MillisecondsSinceStart() {
 }
 
 // A game in a window from its first frame to its last: what the frame loop needs between frames.
-struct PlaySession {
+// Natively the GPU draws one frame while the next one steps (FramePipeline); in a browser the page
+// shows the canvas when the animation frame returns, so each frame is drawn one after another there.
+struct PlaySession final : render::FramePipeline::Stages {
   using Clock = std::chrono::steady_clock;
 
   PlaySession(const PlayOptions& options, std::unique_ptr<World> w)
       : opt(options), world(std::move(w)), input(script), pointer(world->touch()) {}
 
-  // One frame: events, the world's step, drawing, screenshots. False once the game is over.
+  // One frame: events, the world's step, drawing, screenshots, the frame limiter. False once the game
+  // is over.
   bool Frame();
+
+  // The frame's stages, in the order the pipeline runs them.
+  bool Begin() override;
+  void Step() override;
+  render::FramePipeline::Drawn Draw() override;
+  void Present() override;
 
   PlayOptions opt;
   std::unique_ptr<World> world;
@@ -199,25 +209,33 @@ struct PlaySession {
   InputScript script;
   InputScriptPlayer input;
   std::unique_ptr<Autopilot> pilot;  // plays the world through the touch input (--autopilot)
-  std::vector<std::string> shots;
+  std::vector<std::string> shots;    // pictures the input script asked for in this frame
+  std::vector<std::string> taken;    // pictures whose pixels are read, written once their frame is shown
   std::vector<bool> appEvents;  // an input script's trips to the background (true) and back
   render::PointerInput pointer;
   render::SceneDrawBuilder builder;
   render::DrawList list;
   render::FrameOverlay overlay;
   render::JoystickView joystick;
+#ifdef __EMSCRIPTEN__
+  render::FramePipeline pipeline{false};
+#else
+  render::FramePipeline pipeline{true};
+#endif
   std::vector<std::uint8_t> pixels;
   bool capture = false;
   Clock::time_point last = Clock::now();
+  Clock::time_point frameStart = last;
   int frame = 0;
   int status = 0;
   int swapRate = 60;  // the frame rate the swap interval is set for
+  // Between the stages of one frame.
+  float dt = 0.0f, realMs = 0.0f, stepMs = 0.0f, waitMs = 0.0f;
+  int width = 0, height = 0;  // the drawable the frame is drawn into
 };
 
-bool PlaySession::Frame() {
-  const float fixedDt = 1.0f / 60.0f;
-  std::string error;
-  const Clock::time_point frameStart = Clock::now();
+bool PlaySession::Begin() {
+  frameStart = Clock::now();
   const render::WindowEvents ev = window.Poll(pointer);
   if (ev.quit) return false;
   if (opt.seconds > 0.0 && world->time().unscaledTime >= opt.seconds) return false;
@@ -232,11 +250,14 @@ bool PlaySession::Frame() {
   const Vec2 drawn = window.drawableSize();
   if (drawn.x >= 1.0f && drawn.y >= 1.0f) world->touch().SetScreenSize(drawn);
   const Vec2 size = world->touch().screenSize();
+  width = static_cast<int>(size.x);
+  height = static_cast<int>(size.y);
 
   // The frame time fed to the game: fixed for screenshots (repeatable), else the real one, capped.
   const float real = std::chrono::duration<float>(frameStart - last).count();
   last = frameStart;
-  const float dt = capture ? fixedDt : std::min(real, MAX_FRAME_SECONDS);
+  realMs = real * 1000.0f;
+  dt = capture ? 1.0f / 60.0f : std::min(real, MAX_FRAME_SECONDS);
   // The script's pixels scaled from the screen it was written for to the window's drawable.
   input.SetScale(size / Vec2(static_cast<float>(opt.scriptScreen[0]), static_cast<float>(opt.scriptScreen[1])));
   input.Pump(world->time().unscaledTime + dt, world->touch(), &shots, &appEvents);
@@ -247,35 +268,58 @@ bool PlaySession::Frame() {
   }
   appEvents.clear();
   if (pilot) pilot->Pump();
-  world->Step(dt);
+  return true;
+}
 
+void PlaySession::Step() {
+  const Clock::time_point start = Clock::now();
+  world->Step(dt);
+  stepMs = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+}
+
+render::FramePipeline::Drawn PlaySession::Draw() {
   if (opt.map) ShowMap(*world, frame == 0);
 
   const Clock::time_point buildStart = Clock::now();
   builder.Build(*world, list, &font);
   joystick.Add(*world, list);
   const float buildMs = std::chrono::duration<float, std::milli>(Clock::now() - buildStart).count();
-  overlay.Add(list, buildMs, real * 1000.0f, static_cast<int>(list.meshes.size()));
+  overlay.Add(list, buildMs, realMs, stepMs, waitMs, static_cast<int>(list.meshes.size()));
 
-  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-  renderer.Draw(list, font, w, h);
+  renderer.Draw(list, font, width, height);
+  if (pipeline.overlapped()) renderer.Flush();  // the picture is made while the next frame steps
 
   const bool lastFrame = capture && frame + 1 >= opt.frames;
+  ++frame;
   if (lastFrame) shots.push_back(opt.screenshot);
-  if (!shots.empty()) renderer.ReadPixels(w, h, pixels);  // before the swap, which leaves the buffer undefined
+  if (shots.empty()) return lastFrame ? render::FramePipeline::Drawn::Last : render::FramePipeline::Drawn::Issued;
+  // A picture of this frame: read now, before the next step changes anything and before the swap
+  // leaves the buffer undefined; written once the frame is shown.
+  renderer.ReadPixels(width, height, pixels);
+  taken.swap(shots);
+  shots.clear();
+  return lastFrame ? render::FramePipeline::Drawn::Last : render::FramePipeline::Drawn::Show;
+}
+
+void PlaySession::Present() {
+  const Clock::time_point start = Clock::now();
   window.Swap();
-  if (frame == 0 && opt.stats) {
+  waitMs = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+  if (pipeline.framesShown() == 0 && opt.stats) {
     const double ms = MillisecondsSinceStart();
     if (ms >= 0.0) std::fprintf(stderr, "cellblock play: first frame shown %.0f ms after the program started\n", ms);
   }
-  for (const std::string& path : shots)
-    if (!render::WritePng(path, w, h, pixels, error)) {
+  std::string error;
+  for (const std::string& path : taken)
+    if (!render::WritePng(path, width, height, pixels, error)) {
       std::fprintf(stderr, "cellblock play: %s\n", error.c_str());
       status = 2;
     }
-  shots.clear();
-  ++frame;
-  if (lastFrame) return false;
+  taken.clear();
+}
+
+bool PlaySession::Frame() {
+  if (!pipeline.Frame(*this)) return false;
 
   // The battery saver's 30 frames a second: every second refresh with vsync, else the limiter.
   if (world->time().targetFrameRate != swapRate) {
@@ -284,6 +328,7 @@ bool PlaySession::Frame() {
   }
 #ifndef __EMSCRIPTEN__
   // Frame limiter when vsync does not hold the frame (or is off). The browser paces its own frames.
+  // The picture issued last is made while the limiter sleeps.
   if (!capture) {
     const auto target = std::chrono::duration<double>(1.0 / std::max(1, world->time().targetFrameRate));
     const auto spent = Clock::now() - frameStart;
@@ -391,6 +436,7 @@ int PlayCommand(int argc, char** argv) {
   }
   if (opt.autopilot) s.pilot = std::make_unique<Autopilot>(world, opt.seed);
   s.shots.reserve(8);
+  s.taken.reserve(8);
   s.appEvents.reserve(4);
   s.list.Reserve(4096, 1024, 512, 16384);
   s.overlay.visible = opt.stats;
@@ -404,6 +450,7 @@ int PlayCommand(int argc, char** argv) {
 #else
   while (s.Frame()) {
   }
+  s.pipeline.Finish(s);  // the frame still in flight goes out before the window closes
   s.pointer.LiftAll();
   if (s.pilot) {
     std::printf("autopilot timeline (seed %llu):\n", static_cast<unsigned long long>(opt.seed));

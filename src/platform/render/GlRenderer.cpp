@@ -410,6 +410,8 @@ void GlRenderer::SoftwareFlush() const {
   if (softwareGl_) glFlush();
 }
 
+void GlRenderer::Flush() const { glFlush(); }
+
 void GlRenderer::SetRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.1f, 1.0f); }
 
 void GlRenderer::Draw(DrawList& list, const Font& font, int width, int height) {

@@ -30,6 +30,10 @@ class GlRenderer {
   // filled from the list (it sorts the list's world items).
   void Draw(DrawList& list, const Font& font, int width, int height);
 
+  // Hands everything drawn so far to the GPU (on a software rasteriser, to its threads) now rather than
+  // at the swap, so the picture is made while the CPU gets on with the next frame.
+  void Flush() const;
+
   // Reads the framebuffer just drawn as RGBA rows, top row first.
   void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
 

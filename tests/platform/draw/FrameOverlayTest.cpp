@@ -11,17 +11,17 @@ TEST(FrameOverlayTest, HugeTimesAreCutToTheLineNotReadPastIt) {
   render::DrawList list;
   render::FrameOverlay overlay;
   overlay.visible = true;
-  overlay.Add(list, 3.0e38f, 3.0e38f, 2000000000);
+  overlay.Add(list, 3.0e38f, 3.0e38f, 3.0e38f, 3.0e38f, 2000000000);
   ASSERT_EQ(list.hudTexts.size(), 1u);
   const std::string_view text = list.TextOf(list.hudTexts[0]);
-  EXPECT_LT(text.size(), 160u);
-  EXPECT_EQ(text.rfind("draw lists ", 0), 0u);
+  EXPECT_LT(text.size(), 256u);
+  EXPECT_EQ(text.rfind("frame ", 0), 0u);
 }
 
 TEST(FrameOverlayTest, HiddenAddsNothing) {
   render::DrawList list;
   render::FrameOverlay overlay;
-  overlay.Add(list, 1.0f, 16.0f, 10);
+  overlay.Add(list, 1.0f, 16.0f, 0.5f, 2.0f, 10);
   EXPECT_TRUE(list.hudQuads.empty());
   EXPECT_TRUE(list.hudTexts.empty());
 }
