@@ -14,6 +14,7 @@
 //   build/release/bench/bench_ScaledWorldBench [frames [largest copies: 1, 10 or 100 [runs]]]
 #include <algorithm>
 #include <ctime>
+#include <sys/resource.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@ constexpr float FRAME = 1.0f / 60.0f;
 struct Frame {
   double us = 0.0;
   std::uint32_t allocs = 0, heapBlocks = 0;
+  std::uint32_t pageFaults = 0;   // minor faults: new memory touched for the first time
   std::int32_t objectsAdded = 0;  // net: made less gone
   bool event = false;             // the hierarchy changed: things made, moved or gone
 };
@@ -60,6 +62,14 @@ void Steer(World& world, int frame) {
     const float a = static_cast<float>(frame) * 0.02f;
     touch.QueueMove(0, {540.0f + 200.0f * std::cos(a), 900.0f + 200.0f * std::sin(a)});
   }
+}
+
+// Minor page faults of this thread so far: each is the kernel handing over a page of memory the
+// process touches for the first time, paid inside the frame that touches it.
+std::uint64_t PageFaults() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return static_cast<std::uint64_t>(u.ru_minflt);
 }
 
 // This thread's CPU time in microseconds: a shared machine's other work does not count.
@@ -95,14 +105,17 @@ bool Run(int copies, int frames, Result& out) {
     const std::uint64_t structureBefore = world.structureVersion();
     const std::uint64_t allocsBefore = AllocationCount();
     const std::uint64_t blocksBefore = HeapBlockCount();
+    const std::uint64_t faultsBefore = PageFaults();
     const double t0 = ThreadMicros();
     world.Step(FRAME);
     const double us = ThreadMicros() - t0;
+    const std::uint64_t faults = PageFaults() - faultsBefore;
     const std::uint64_t allocs = AllocationCount() - allocsBefore;
     Frame& f = out.frames[static_cast<std::size_t>(i)];
     f.us = us;
     f.allocs = static_cast<std::uint32_t>(allocs);
     f.heapBlocks = static_cast<std::uint32_t>(HeapBlockCount() - blocksBefore);
+    f.pageFaults = static_cast<std::uint32_t>(faults);
     total += us;
     out.worstUs = std::max(out.worstUs, us);
     if (world.structureVersion() != structureBefore) {
@@ -147,8 +160,9 @@ void PrintWorst(const char* label, const Result& r, const std::vector<double>& u
   for (std::size_t k = 0; k < shown; ++k) {
     const std::size_t i = order[k];
     const Frame& f = r.frames[i];
-    std::printf("    frame %zu: %.1f us (%.2fx mean), %s, %u allocations, %u heap blocks, %+d objects\n", i, us[i],
-                us[i] / mean, f.event ? "things happened" : "quiet", f.allocs, f.heapBlocks, f.objectsAdded);
+    std::printf("    frame %zu: %.1f us (%.2fx mean), %s, %u allocations, %u heap blocks, %u page faults, %+d objects\n", i,
+                us[i], us[i] / mean, f.event ? "things happened" : "quiet", f.allocs, f.heapBlocks, f.pageFaults,
+                f.objectsAdded);
   }
 }
 

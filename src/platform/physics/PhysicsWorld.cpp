@@ -45,19 +45,20 @@ struct PairFilter : btOverlapFilterCallback {
       return false;
     auto* ca = static_cast<const btCollisionObject*>(a->m_clientObject);
     auto* cb = static_cast<const btCollisionObject*>(b->m_clientObject);
+    // The kinds first, read from the objects themselves: most candidates (pick-ups side by side on a
+    // stack, walls against floors) are settled there without walking up the hierarchy.
     const int fa = ca->getUserIndex(), fb = cb->getUserIndex();
+    const bool ta = fa & PROXY_TRIGGER, tb = fb & PROXY_TRIGGER;
+    if (ta && tb) return false;
+    // A trigger notices bodies (dynamic or kinematic), not other static colliders.
+    const bool kindsMeet = ta || tb ? (fa & PROXY_BODY) || (fb & PROXY_BODY) : (fa & PROXY_DYNAMIC) || (fb & PROXY_DYNAMIC);
+    if (!kindsMeet) return false;
     const ColliderProxy* pa = ProxyOf(ca);
     const ColliderProxy* pb = ProxyOf(cb);
     if (!pa || !pb) return false;
     // An object's own colliders, and those of its parents and children, never meet.
-    if (pa->object->transform().IsChildOf(pb->object->transform()) ||
-        pb->object->transform().IsChildOf(pa->object->transform()))
-      return false;
-    const bool ta = fa & PROXY_TRIGGER, tb = fb & PROXY_TRIGGER;
-    if (ta && tb) return false;
-    // A trigger notices bodies (dynamic or kinematic), not other static colliders.
-    if (ta || tb) return (fa & PROXY_BODY) || (fb & PROXY_BODY);
-    return (fa & PROXY_DYNAMIC) || (fb & PROXY_DYNAMIC);
+    return !pa->object->transform().IsChildOf(pb->object->transform()) &&
+           !pb->object->transform().IsChildOf(pa->object->transform());
   }
 };
 

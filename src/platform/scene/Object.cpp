@@ -1,5 +1,6 @@
 #include "platform/scene/Object.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/Assert.h"
@@ -14,7 +15,19 @@ struct Slot {
 // One table for the process: handles stay unique across worlds, and a handle kept from a world that
 // was torn down reads empty because its slot's generation moved on.
 struct HandleTable {
-  std::vector<Slot> slots{Slot{}};  // slot 0 is reserved for the empty handle
+  // Room for a large world from the start: a table that grows copies every slot into new memory
+  // inside whichever frame makes the object that does not fit. Pages not yet used are not touched.
+#ifdef __EMSCRIPTEN__
+  static constexpr std::size_t RESERVED = std::size_t{1} << 15;  // the web heap is committed as it grows
+#else
+  static constexpr std::size_t RESERVED = std::size_t{1} << 20;
+#endif
+  HandleTable() {
+    slots.reserve(RESERVED);
+    slots.push_back(Slot{});  // slot 0 is reserved for the empty handle
+    free.reserve(RESERVED / 16);
+  }
+  std::vector<Slot> slots;
   std::vector<std::uint32_t> free;
 };
 HandleTable& Table() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -237,8 +238,11 @@ Transform* Transform::Find(std::string_view path) const {
 
 void Transform::DetachFromParent() {
   ReportOwnChange();
+  // From the end: what leaves a list soon after joining it (a copy made at the root and put on a
+  // stack, an item just handed over) is near its end, and a scene's roots grow with the world.
   auto& list = parent_ ? parent_->children_ : owner_->scene()->roots_;
-  std::erase(list, this);
+  const auto at = std::find(list.rbegin(), list.rend(), this);
+  if (at != list.rend()) list.erase(std::next(at).base());
   parent_ = nullptr;
   MarkMoved();
 }

@@ -69,9 +69,43 @@ void TypeInfo::Remake(Component& c, const Component& from) const {
   CopyFields(from, c);
 }
 
+namespace {
+bool HoldsHandles(const ValueType& type) {
+  switch (type.kind) {
+    case ValueKind::ObjectRef:
+    case ValueKind::TransformRef:
+    case ValueKind::ComponentRef:
+    case ValueKind::ActionList: return true;
+    case ValueKind::List:
+    case ValueKind::Array: return HoldsHandles(*type.element);
+    case ValueKind::Struct:
+      for (const FieldInfo& f : type.fields)
+        if (HoldsHandles(*f.type)) return true;
+      return false;
+    default: return false;
+  }
+}
+char* Bytes(Component& c) { return reinterpret_cast<char*>(&c); }
+const char* Bytes(const Component& c) { return reinterpret_cast<const char*>(&c); }
+}  // namespace
+
+const TypeInfo::FieldPlaces& TypeInfo::Places(const Component& any) const {
+  if (places_) return *places_;
+  auto places = std::make_unique<FieldPlaces>();
+  // A field's address is the component's plus a fixed distance: a member of the registering class,
+  // reached from its Component base.
+  Component& c = const_cast<Component&>(any);
+  ForEachField([&](const FieldInfo& f) {
+    const PlacedField placed{static_cast<char*>(f.address(&c)) - Bytes(c), f.type};
+    places->all.push_back(placed);
+    if (HoldsHandles(*f.type)) places->withHandles.push_back(placed);
+  });
+  places_ = std::move(places);
+  return *places_;
+}
+
 void TypeInfo::SwapFields(Component& a, Component& b) const {
-  for (const TypeInfo* t = this; t; t = t->base_)
-    for (const FieldInfo& f : t->fields_) f.type->swap(f.address(&a), f.address(&b));
+  for (const PlacedField& f : Places(a).all) f.type->swap(Bytes(a) + f.offset, Bytes(b) + f.offset);
 }
 
 ComponentCheck TypeInfo::check() const {
@@ -81,11 +115,7 @@ ComponentCheck TypeInfo::check() const {
 }
 
 void TypeInfo::CopyFields(const Component& from, Component& to) const {
-  ForEachField([&](const FieldInfo& f) {
-    void* src = f.address(const_cast<Component*>(&from));
-    void* dst = f.address(&to);
-    f.type->copy(dst, src);
-  });
+  for (const PlacedField& f : Places(from).all) f.type->copy(Bytes(to) + f.offset, Bytes(from) + f.offset);
 }
 
 namespace {
@@ -242,7 +272,9 @@ void VisitHandles(const ValueType& type, void* value, const std::function<void(H
 }
 
 void VisitComponentHandles(Component& c, const std::function<void(Handle&)>& fn) {
-  c.Type().ForEachField([&](const FieldInfo& f) { VisitHandles(*f.type, f.address(&c), fn); });
+  // Fields that cannot hold a handle are skipped: they would visit nothing.
+  char* at = reinterpret_cast<char*>(&c);
+  for (const TypeInfo::PlacedField& f : c.Type().Places(c).withHandles) VisitHandles(*f.type, at + f.offset, fn);
 }
 
 int SendMessage(GameObject& object, std::string_view method, const Arg& arg) {

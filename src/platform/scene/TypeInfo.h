@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <new>
@@ -162,6 +163,20 @@ class TypeInfo {
   // Swaps every registered field of two components of this type.
   void SwapFields(Component& a, Component& b) const;
 
+  // Every field of this type and its bases (bases first) by its place inside the component, and
+  // apart those that can hold a handle (references, action lists, lists and structs of them): what
+  // template copies copy and point at themselves, without a call per field to find it. Worked out on
+  // first use from a component of this type, as a field's place is the same in every one.
+  struct PlacedField {
+    std::ptrdiff_t offset = 0;  // from the component's address (as a Component*)
+    const ValueType* type = nullptr;
+  };
+  struct FieldPlaces {
+    std::vector<PlacedField> all;
+    std::vector<PlacedField> withHandles;
+  };
+  const FieldPlaces& Places(const Component& any) const;
+
  private:
   friend class TypeRegistry;
   template <class T>
@@ -176,6 +191,7 @@ class TypeInfo {
   ComponentCheck check_ = nullptr;
   std::vector<FieldInfo> fields_;
   std::vector<MethodInfo> methods_;
+  mutable std::unique_ptr<FieldPlaces> places_;  // made by Places on first use
 };
 
 class TypeRegistry {

@@ -1,6 +1,7 @@
 #include "platform/scene/World.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include "platform/core/Statics.h"
@@ -196,6 +197,9 @@ void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene, std
   g.transform().SetLocalRotation(src.transform().localRotation());
   g.transform().SetLocalScale(src.transform().localScale());
   map.push_back({CopyKey(src.handle()), g.handle()});
+  // The copy's lists are made at their size at once rather than grown part by part.
+  g.components_.reserve(src.components_.size());
+  g.transform_.children_.reserve(src.transform_.children_.size());
   for (const auto& comp : src.components()) {
     if (comp->isDestroyed()) continue;
     const TypeInfo& type = comp->Type();
@@ -234,11 +238,27 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
   if (!root) CopyTree(original, parent, scene, map, made, root);
   root->copiedFrom_ = source;
   std::sort(map.begin(), map.end());
+  const auto pointIntoCopy = [&map](Handle& h) {
+    auto it = std::lower_bound(map.begin(), map.end(), CopiedHandle{CopyKey(h), {}});
+    if (it != map.end() && it->from == CopyKey(h)) h = it->to;
+  };
+  const std::function<void(Handle&)> visit = pointIntoCopy;
   for (Component* c : made) {
-    VisitComponentHandles(*c, [&](Handle& h) {
-      auto it = std::lower_bound(map.begin(), map.end(), CopiedHandle{CopyKey(h), {}});
-      if (it != map.end() && it->from == CopyKey(h)) h = it->to;
-    });
+    // Only the fields that can hold a handle; a plain reference is read and written in place, the
+    // rest (lists, structs, action lists) walked.
+    char* at = reinterpret_cast<char*>(c);
+    for (const TypeInfo::PlacedField& f : c->Type().Places(*c).withHandles) {
+      void* value = at + f.offset;
+      const ValueKind kind = f.type->kind;
+      if (kind == ValueKind::ObjectRef || kind == ValueKind::TransformRef || kind == ValueKind::ComponentRef) {
+        const Handle before = f.type->getHandle(value);
+        Handle h = before;
+        pointIntoCopy(h);
+        if (!(h == before)) f.type->setHandle(value, h);
+      } else {
+        VisitHandles(*f.type, value, visit);
+      }
+    }
   }
   map.swap(copyMap_);
   made.swap(copyMade_);

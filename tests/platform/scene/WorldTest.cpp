@@ -220,6 +220,85 @@ TEST(World, TemplateCopyPointsInternalReferencesIntoTheCopy) {
   EXPECT_EQ(handProbe->counter, 0);
 }
 
+// A registered type with fields of its own below a registered base with fields: copies go by each
+// field's place in the component, so a place worked out wrong for a base's field, or a reference kept
+// in a list or a struct, shows here.
+struct Aim {
+  Ref<GameObject> at;
+  int weight = 0;
+  static void ReflectStruct(StructBuilder<Aim>& s) { s.Field("at", &Aim::at).Field("weight", &Aim::weight); }
+};
+class CopiedBase : public Component {
+  CB_COMPONENT(CopiedBase, Component)
+ public:
+  int level = 0;
+  Ref<Transform> anchor;
+};
+class CopiedParts : public CopiedBase {
+  CB_COMPONENT(CopiedParts, CopiedBase)
+ public:
+  std::string title;
+  std::vector<Ref<GameObject>> seen;
+  Aim aim;
+  std::vector<Aim> aims;
+  float scale = 1.0f;
+  Ref<Probe> probe;
+};
+CB_DEFINE_COMPONENT(CopiedBase)
+CB_DEFINE_COMPONENT(CopiedParts)
+void CopiedBase::Reflect(TypeBuilder<CopiedBase>& t) { t.Field("level", &CopiedBase::level).Field("anchor", &CopiedBase::anchor); }
+void CopiedParts::Reflect(TypeBuilder<CopiedParts>& t) {
+  t.Field("title", &CopiedParts::title)
+      .Field("seen", &CopiedParts::seen)
+      .Field("aim", &CopiedParts::aim)
+      .Field("aims", &CopiedParts::aims)
+      .Field("scale", &CopiedParts::scale)
+      .Field("probe", &CopiedParts::probe);
+}
+
+TEST(World, TemplateCopyCopiesBaseAndOwnFieldsAndPointsNestedReferencesIntoTheCopy) {
+  World world;
+  GameObject& tmpl = world.CreateObject("tmpl", nullptr, &world.templateStore());
+  GameObject& hand = world.CreateObject("hand", &tmpl.transform());
+  GameObject& outside = world.CreateObject("outside");
+  auto* parts = tmpl.AddComponent<CopiedParts>();
+  auto* handProbe = hand.AddComponent<Probe>();
+  parts->level = 7;
+  parts->anchor = &hand.transform();
+  parts->title = "a title longer than a short text's room";
+  parts->seen = {Ref<GameObject>(&hand), Ref<GameObject>(&outside), Ref<GameObject>(&tmpl)};
+  parts->aim = Aim{Ref<GameObject>(&hand), 3};
+  parts->aims = {Aim{Ref<GameObject>(&outside), 1}, Aim{Ref<GameObject>(&tmpl), 2}};
+  parts->scale = 2.5f;
+  parts->probe = handProbe;
+
+  for (int round = 0; round < 2; ++round) {  // the second copy is made from the first, parked
+    GameObject& copy = world.Instantiate(tmpl);
+    GameObject& copyHand = copy.transform().GetChild(0)->gameObject();
+    const auto* c = copy.GetComponent<CopiedParts>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->level, 7);
+    EXPECT_EQ(c->anchor.Get(), &copyHand.transform());
+    EXPECT_EQ(c->title, parts->title);
+    ASSERT_EQ(c->seen.size(), 3u);
+    EXPECT_EQ(c->seen[0].Get(), &copyHand);
+    EXPECT_EQ(c->seen[1].Get(), &outside);  // outside the template: kept
+    EXPECT_EQ(c->seen[2].Get(), &copy);
+    EXPECT_EQ(c->aim.at.Get(), &copyHand);
+    EXPECT_EQ(c->aim.weight, 3);
+    ASSERT_EQ(c->aims.size(), 2u);
+    EXPECT_EQ(c->aims[0].at.Get(), &outside);
+    EXPECT_EQ(c->aims[1].at.Get(), &copy);
+    EXPECT_EQ(c->aims[1].weight, 2);
+    EXPECT_EQ(c->scale, 2.5f);
+    EXPECT_EQ(c->probe.Get(), copyHand.GetComponent<Probe>());
+    // The template is left as it was.
+    EXPECT_EQ(parts->seen[0].Get(), &hand);
+    EXPECT_EQ(parts->aims[1].at.Get(), &tmpl);
+    world.DestroyImmediate(copy);
+  }
+}
+
 TEST(World, TemplateCopiesUnderAParentTakeTheWorldPoseOrKeepTheirLocalPose) {
   World world;
   GameObject& tmpl = world.CreateObject("coin", nullptr, &world.templateStore());
