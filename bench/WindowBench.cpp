@@ -95,32 +95,40 @@ struct BenchStages final : render::FramePipeline::Stages {
   }
 };
 
-bool Measure(const Config& c, int frames, Figures& out) {
-  WorldConfig config;
-  config.dataRoot = DataRoot();
-  World world(std::move(config));
+// A window opened as the game opens it, its renderer and font ready, and the world of that many copies
+// loaded at the window's size. False (said on stderr) when any of it fails.
+bool OpenScaledWorld(World& world, render::Window& window, render::Font& font, render::GlRenderer& renderer,
+                     int copies, int width, int height) {
   render::WindowConfig wc;
-  wc.width = c.width;
-  wc.height = c.height;
+  wc.width = width;
+  wc.height = height;
   wc.vsync = false;
   wc.multisample = false;  // as the game opens it
-  render::Window window;
-  render::Font font;
-  render::GlRenderer renderer;
   std::string error;
   if (!window.Open(wc, error) || !font.Load(FONT, error) || !renderer.Init(font, error)) {
     std::fprintf(stderr, "bench_WindowBench: %s\n", error.c_str());
     return false;
   }
+  world.touch().SetScreenSize(window.drawableSize());
+  if (!LoadScaledWorld(world, copies, error)) {
+    std::fprintf(stderr, "bench_WindowBench: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool Measure(const Config& c, int frames, Figures& out) {
+  WorldConfig config;
+  config.dataRoot = DataRoot();
+  World world(std::move(config));
+  render::Window window;
+  render::Font font;
+  render::GlRenderer renderer;
+  if (!OpenScaledWorld(world, window, font, renderer, c.copies, c.width, c.height)) return false;
   renderer.SetRenderScale(c.scale);
   renderer.SetBackFaceCulling(c.culled);
   if (!c.culled) renderer.SetMultisample(4);  // before, the window was always multisampled
   const Vec2 size = window.drawableSize();
-  world.touch().SetScreenSize(size);
-  if (!LoadScaledWorld(world, c.copies, error)) {
-    std::fprintf(stderr, "bench_WindowBench: %s\n", error.c_str());
-    return false;
-  }
   render::SceneDrawBuilder builder;
   builder.cullOutsideView = c.culled;
   render::DrawList list;
@@ -200,25 +208,11 @@ bool Probe(int copies, int width, int height) {
   WorldConfig config;
   config.dataRoot = DataRoot();
   World world(std::move(config));
-  render::WindowConfig wc;
-  wc.width = width;
-  wc.height = height;
-  wc.vsync = false;
-  wc.multisample = false;
   render::Window window;
   render::Font font;
   render::GlRenderer renderer;
-  std::string error;
-  if (!window.Open(wc, error) || !font.Load(FONT, error) || !renderer.Init(font, error)) {
-    std::fprintf(stderr, "bench_WindowBench: %s\n", error.c_str());
-    return false;
-  }
+  if (!OpenScaledWorld(world, window, font, renderer, copies, width, height)) return false;
   const Vec2 size = window.drawableSize();
-  world.touch().SetScreenSize(size);
-  if (!LoadScaledWorld(world, copies, error)) {
-    std::fprintf(stderr, "bench_WindowBench: %s\n", error.c_str());
-    return false;
-  }
   render::SceneDrawBuilder builder;
   render::DrawList list;
   using Clock = std::chrono::steady_clock;
