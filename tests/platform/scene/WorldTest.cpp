@@ -192,11 +192,18 @@ TEST(World, InactiveObjectsWakeOnFirstActivationAndChildrenFollowParents) {
   EXPECT_EQ(j.lines.back(), "probe.OnDisable");
 }
 
-TEST(World, TemplateCopyPointsInternalReferencesIntoTheCopy) {
+// A template with a hand under it, and an object outside it: references into the hand are pointed into
+// each copy, references to the outside object are kept.
+struct HandTemplate {
   World world;
   GameObject& tmpl = world.CreateObject("tmpl", nullptr, &world.templateStore());
   GameObject& hand = world.CreateObject("hand", &tmpl.transform());
   GameObject& outside = world.CreateObject("outside");
+};
+
+TEST(World, TemplateCopyPointsInternalReferencesIntoTheCopy) {
+  HandTemplate t;
+  auto& [world, tmpl, hand, outside] = t;
   auto* root = tmpl.AddComponent<Probe>();
   auto* handProbe = hand.AddComponent<Probe>();
   root->other = &hand;
@@ -257,10 +264,8 @@ void CopiedParts::Reflect(TypeBuilder<CopiedParts>& t) {
 }
 
 TEST(World, TemplateCopyCopiesBaseAndOwnFieldsAndPointsNestedReferencesIntoTheCopy) {
-  World world;
-  GameObject& tmpl = world.CreateObject("tmpl", nullptr, &world.templateStore());
-  GameObject& hand = world.CreateObject("hand", &tmpl.transform());
-  GameObject& outside = world.CreateObject("outside");
+  HandTemplate t;
+  auto& [world, tmpl, hand, outside] = t;
   auto* parts = tmpl.AddComponent<CopiedParts>();
   auto* handProbe = hand.AddComponent<Probe>();
   parts->level = 7;
