@@ -84,10 +84,14 @@ class Browser {
     this.proc.stdio[3].write(JSON.stringify(msg) + '\0');
     return new Promise((ok, fail) => this.waiting.set(id, {ok, fail}));
   }
+  // Asked to quit first, so its helper processes are done with the profile folder before it is
+  // removed; killed if it has not gone within a few seconds.
   close() {
+    if (this.proc.exitCode !== null || this.proc.signalCode !== null) return Promise.resolve();
     const gone = new Promise(ok => this.proc.once('exit', ok));
-    this.proc.kill('SIGKILL');
-    return gone;
+    this.send('Browser.close').catch(() => {});
+    const stuck = setTimeout(() => this.proc.kill('SIGKILL'), 5000);
+    return gone.then(() => clearTimeout(stuck));
   }
 }
 
@@ -296,7 +300,11 @@ async function main() {
   } finally {
     await browser.close();
     server.close();
-    rmSync(profile, {recursive: true, force: true, maxRetries: 5});
+    try {
+      rmSync(profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
+    } catch (e) {  // a folder left in the temporary directory is no fault of the page
+      process.stderr.write(`page smoke: could not remove the browser profile ${profile}: ${e.message}\n`);
+    }
   }
 }
 
