@@ -95,36 +95,41 @@ struct BenchStages final : render::FramePipeline::Stages {
   }
 };
 
-// A window opened as the game opens it, its renderer and font ready, and the world of that many copies
-// loaded at the window's size. False (said on stderr) when any of it fails.
-bool OpenScaledWorld(World& world, render::Window& window, render::Font& font, render::GlRenderer& renderer,
-                     int copies, int width, int height) {
-  render::WindowConfig wc;
-  wc.width = width;
-  wc.height = height;
-  wc.vsync = false;
-  wc.multisample = false;  // as the game opens it
-  std::string error;
-  if (!window.Open(wc, error) || !font.Load(FONT, error) || !renderer.Init(font, error)) {
-    std::fprintf(stderr, "bench_WindowBench: %s\n", error.c_str());
-    return false;
-  }
-  world.touch().SetScreenSize(window.drawableSize());
-  if (!LoadScaledWorld(world, copies, error)) {
-    std::fprintf(stderr, "bench_WindowBench: %s\n", error.c_str());
-    return false;
-  }
-  return true;
-}
-
-bool Measure(const Config& c, int frames, Figures& out) {
+WorldConfig BenchWorldConfig() {
   WorldConfig config;
   config.dataRoot = DataRoot();
-  World world(std::move(config));
+  return config;
+}
+
+// A window opened as the game opens it, its renderer and font ready, and the world of that many copies
+// loaded at the window's size.
+struct ScaledWindow {
+  World world{BenchWorldConfig()};
   render::Window window;
   render::Font font;
   render::GlRenderer renderer;
-  if (!OpenScaledWorld(world, window, font, renderer, c.copies, c.width, c.height)) return false;
+
+  bool Open(int copies, int width, int height) {  // false (said on stderr) when any of it fails
+    render::WindowConfig wc;
+    wc.width = width;
+    wc.height = height;
+    wc.vsync = false;
+    wc.multisample = false;  // as the game opens it
+    std::string error;
+    bool ok = window.Open(wc, error) && font.Load(FONT, error) && renderer.Init(font, error);
+    if (ok) {
+      world.touch().SetScreenSize(window.drawableSize());
+      ok = LoadScaledWorld(world, copies, error);
+    }
+    if (!ok) std::fprintf(stderr, "bench_WindowBench: %s\n", error.c_str());
+    return ok;
+  }
+};
+
+bool Measure(const Config& c, int frames, Figures& out) {
+  ScaledWindow scaled;
+  if (!scaled.Open(c.copies, c.width, c.height)) return false;
+  auto& [world, window, font, renderer] = scaled;
   renderer.SetRenderScale(c.scale);
   renderer.SetBackFaceCulling(c.culled);
   if (!c.culled) renderer.SetMultisample(4);  // before, the window was always multisampled
@@ -205,13 +210,9 @@ int CompareOverlap(int frames, int runs) {
 // for a while, then the swap is timed: if the picture was made during the spin, the swap waits less
 // the longer the spin.
 bool Probe(int copies, int width, int height) {
-  WorldConfig config;
-  config.dataRoot = DataRoot();
-  World world(std::move(config));
-  render::Window window;
-  render::Font font;
-  render::GlRenderer renderer;
-  if (!OpenScaledWorld(world, window, font, renderer, copies, width, height)) return false;
+  ScaledWindow scaled;
+  if (!scaled.Open(copies, width, height)) return false;
+  auto& [world, window, font, renderer] = scaled;
   const Vec2 size = window.drawableSize();
   render::SceneDrawBuilder builder;
   render::DrawList list;
