@@ -58,14 +58,6 @@ void BoundsOf(const Mat4& m, Vec3& center, Vec3& half) {
 
 }  // namespace
 
-bool SceneDrawBuilder::OutsideOf(const Vec4 (&planes)[6], const Vec3& c, const Vec3& half) {
-  for (const Vec4& p : planes) {
-    const float reach = half.x * std::abs(p.x) + half.y * std::abs(p.y) + half.z * std::abs(p.z);
-    if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -reach) return true;
-  }
-  return false;
-}
-
 void SceneDrawBuilder::AddMesh(DrawList& out, const MeshRenderer& r) {
   const Mat4 m = r.worldMatrix();
   const Shape shape = ShapeOf(r.shape);
@@ -226,23 +218,17 @@ void SceneDrawBuilder::Build(World& world, DrawList& out, const Font* font) {
     view_.screen = out.screenSize;
     view_.nearPlane = cam->nearClipPlane;
     view_.pixelsPerUnitAtOne = out.screenSize.y / (2.0f * std::tan(cam->fieldOfView * math::DEG2RAD * 0.5f));
-    // The sides of the view from the rows of view-projection: left, right, bottom, top, near, far.
-    const Mat4 t = glm::transpose(view_.viewProj);
-    view_.planes[0] = t[3] + t[0];
-    view_.planes[1] = t[3] - t[0];
-    view_.planes[2] = t[3] + t[1];
-    view_.planes[3] = t[3] - t[1];
-    view_.planes[4] = t[3] + t[2];
-    view_.planes[5] = t[3] - t[2];
+    view_.volume = ViewVolume::Of(view_.viewProj);
+    const Mat4 t = glm::transpose(view_.viewProj);  // its rows, as the volume's sides are made
     // A point a screen beyond a side of the screen lies at 3 in normalised x or y (the screen spans
     // -1 to 1); a little more, for rounding. Near: in front of the camera at all.
     constexpr float REACH = 3.01f;
-    view_.nearScreen[0] = REACH * t[3] + t[0];
-    view_.nearScreen[1] = REACH * t[3] - t[0];
-    view_.nearScreen[2] = REACH * t[3] + t[1];
-    view_.nearScreen[3] = REACH * t[3] - t[1];
-    view_.nearScreen[4] = t[3];
-    view_.nearScreen[5] = t[3] - t[2];
+    view_.nearScreen.planes[0] = REACH * t[3] + t[0];
+    view_.nearScreen.planes[1] = REACH * t[3] - t[0];
+    view_.nearScreen.planes[2] = REACH * t[3] + t[1];
+    view_.nearScreen.planes[3] = REACH * t[3] - t[1];
+    view_.nearScreen.planes[4] = t[3];
+    view_.nearScreen.planes[5] = t[3] - t[2];
   }
 
   // 2. The light: the first directional one; ambient stays the list's default.

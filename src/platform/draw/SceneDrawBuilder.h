@@ -8,6 +8,7 @@
 #include "platform/core/Math.h"
 #include "platform/draw/DrawList.h"
 #include "platform/scene/Ref.h"
+#include "platform/visual/ViewVolume.h"
 
 namespace cb {
 class Camera;
@@ -45,14 +46,13 @@ class SceneDrawBuilder {
     Vec2 screen{1.0f};
     float pixelsPerUnitAtOne = 1.0f;  // screen pixels of one world unit seen one unit away
     float nearPlane = 0.1f;
-    Vec4 planes[6];  // the view's sides, normals inward: dot(xyz, p) + w >= 0 inside
+    ViewVolume volume;  // the view's sides
     // Where a world label is kept: in front of the camera, before the far plane, and within a screen
     // of the screen on every side.
-    Vec4 nearScreen[6];
+    ViewVolume nearScreen;
   };
-  // True when a world box (centre and half size) lies wholly outside the view, or outside `planes`.
-  bool Outside(const Vec3& center, const Vec3& half) const { return OutsideOf(view_.planes, center, half); }
-  static bool OutsideOf(const Vec4 (&planes)[6], const Vec3& center, const Vec3& half);
+  // True when a world box (centre and half size) lies wholly outside the view.
+  bool Outside(const Vec3& center, const Vec3& half) const { return view_.volume.Outside(center, half); }
   // Screen pixels, NDC depth and pixels per world unit at a world point; false behind the camera.
   bool Project(const Vec3& world, Vec2& screen, float& depth, float& pixelsPerUnit) const;
   void AddMesh(DrawList& out, const MeshRenderer& r);

@@ -188,7 +188,7 @@ void SceneDrawBuilder::AddWorldLabelsNearScreen(UISystem& ui, DrawList& out, con
     const Vec3 c = 0.5f * (cell.min + cell.max);
     // Room for rounding: an anchor on the very edge of the rule must still be looked at.
     const Vec3 half = 0.5f * (cell.max - cell.min) + Vec3(1e-3f * (1.0f + MaxAbs(c)));
-    if (OutsideOf(view_.nearScreen, c, half)) continue;
+    if (view_.nearScreen.Outside(c, half)) continue;
     nearLabels_.insert(nearLabels_.end(), cell.slots.begin(), cell.slots.end());
   }
   nearLabels_.insert(nearLabels_.end(), grid.unfiled().begin(), grid.unfiled().end());
