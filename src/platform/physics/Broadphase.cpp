@@ -62,6 +62,20 @@ void StillBoxes::Add(const btDbvtProxy& proxy, const btDbvtVolume& box, bool bod
   ++size_;
 }
 
+void StillBoxes::MakeRoom(const btDbvtVolume& box) {
+  const auto ready = [](std::vector<Entry>& list) {
+    if (list.capacity() < list.size() + ROOM) list.reserve(std::max(list.capacity() * 2, list.size() + ROOM));
+  };
+  const std::int64_t cells = CellsAcross(box);
+  if (cells < 0 || cells > MAX_CELLS) {
+    ready(wide_);
+    return;
+  }
+  const Span s = SpanOf(box);
+  for (std::int32_t x = s.x0; x <= s.x1; ++x)
+    for (std::int32_t z = s.z0; z <= s.z1; ++z) ready(*Column(x, z));
+}
+
 bool StillBoxes::Take(std::vector<Entry>& list, const btDbvtProxy& proxy) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (list[i].proxy != &proxy) continue;
@@ -157,6 +171,7 @@ btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVec
   m_sets[FIXED_SET].m_root = stillRoot;
   const int met = still_.Count(box);
   m_newpairs += met;  // what the search would have met, each a candidate the filter turns down
+  still_.MakeRoom(box);
   ++skipped_;
   if (checkSkipped_) CheckSkipped(box, met);
   return made;
@@ -192,6 +207,7 @@ void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, con
   if (m_updates_done == updatesBefore) return;
   const int met = still_.Count(p->leaf->volume);
   m_newpairs += met;
+  still_.MakeRoom(p->leaf->volume);
   ++skipped_;
   if (checkSkipped_) CheckSkipped(p->leaf->volume, met);
 }

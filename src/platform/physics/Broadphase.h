@@ -30,10 +30,14 @@ class StillBoxes {
  public:
   static constexpr float CELL = 8.0f;
   static constexpr std::int64_t MAX_CELLS = 256;
+  static constexpr std::size_t ROOM = 32;  // boxes a column is made ready for beyond those it holds
 
   // `box` is the leaf's volume in the still tree; `body` whether the proxy stands for a body.
   void Add(const btDbvtProxy& proxy, const btDbvtVolume& box, bool body);
   void Remove(const btDbvtProxy& proxy);  // its leaf still holds the volume it was added with
+  // Room in the columns under `box` for a few more boxes: a collider that joined or moved there will
+  // most likely settle there, a second later, in a frame that should take nothing from the heap.
+  void MakeRoom(const btDbvtVolume& box);
   // How many boxes meet `box`, each once, as Bullet's test of two volumes (Intersect) tells.
   int Count(const btDbvtVolume& box) const;
   int bodies() const { return bodies_; }
