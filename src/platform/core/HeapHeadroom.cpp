@@ -1,5 +1,8 @@
 #include "platform/core/HeapHeadroom.h"
 
+#include <cstdlib>  // names the C library (__GLIBC__)
+
+#if defined(__linux__) && defined(__GLIBC__)
 #include <errno.h>
 #include <malloc.h>
 #include <sys/mman.h>
@@ -10,8 +13,12 @@
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23  // Linux 5.14
 #endif
+#define CB_HEAP_HEADROOM 1
+#endif
 
 namespace cb {
+
+#ifdef CB_HEAP_HEADROOM
 
 namespace {
 std::uintptr_t HeapEnd() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }  // no system call
@@ -60,5 +67,11 @@ void HeapHeadroom::AfterFrame() {
   populated_ += to - from;
   frontier_ = to;
 }
+
+#else
+// Another C library (the browser's): its heap is left as it is.
+void HeapHeadroom::SetPad(std::size_t) {}
+void HeapHeadroom::AfterFrame() {}
+#endif
 
 }  // namespace cb

@@ -6,7 +6,8 @@
 // of what it grew into are made resident (MADV_POPULATE_WRITE: nothing is written), so the next frame
 // that makes objects finds its pages there. A world whose frames take little (World 1) keeps the
 // C library's own small step. What is made resident stays the process's until the heap gives its
-// top back. Where the kernel cannot populate, nothing is done.
+// top back. Where the kernel cannot populate, or the C library is not glibc (the browser's), nothing
+// is done.
 #pragma once
 
 #include <cstddef>
