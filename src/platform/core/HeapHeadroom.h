@@ -31,12 +31,13 @@ class HeapHeadroom {
  private:
   void SetPad(std::size_t pad);
 
-  std::uintptr_t lastEnd_ = 0;
-  std::uintptr_t frontier_ = 0;  // below it, the heap was touched or made resident
+  // Unused where the heap is left alone (another C library).
+  [[maybe_unused]] std::uintptr_t lastEnd_ = 0;
+  [[maybe_unused]] std::uintptr_t frontier_ = 0;  // below it, the heap was touched or made resident
   std::size_t pad_ = MIN_PAD;
   std::size_t populated_ = 0;
-  int calm_ = 0;
-  bool off_ = false;
+  [[maybe_unused]] int calm_ = 0;
+  [[maybe_unused]] bool off_ = false;
 };
 
 }  // namespace cb
