@@ -16,6 +16,7 @@ constexpr float COLUMN_LIMIT = 1048576.0f;  // columns farther out than this are
 
 std::int32_t ColumnAt(float v) {
   const float c = std::floor(v / StillBoxes::CELL);
+  if (std::isnan(c)) return 0;  // such a box is kept in the wide list; its column counts for nothing
   return static_cast<std::int32_t>(std::clamp(c, -COLUMN_LIMIT, COLUMN_LIMIT));
 }
 
