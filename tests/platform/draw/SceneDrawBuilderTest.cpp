@@ -507,6 +507,52 @@ TEST(SceneDrawBuilder, ParticlesBecomeCameraFacingDiscs) {
   }
 }
 
+// Effects whose particles cannot reach the screen are not projected; the list keeps exactly the
+// quads that touch the screen, in their order, among them a big particle near the camera whose centre
+// lies far off the screen but whose quad covers it.
+TEST(SceneDrawBuilder, ParticlesThatCannotReachTheScreenAreLeftOut) {
+  Yard y;  // near plane 0.3, 500 pixels a unit one unit away
+  struct Effect {
+    Vec3 at;
+    float size;
+  };
+  const Effect effects[] = {
+      {{0.0f, 0.0f, 0.0f}, 0.2f},     // in view
+      {{40.0f, 0.0f, 0.0f}, 0.2f},    // four screens' halves to the right
+      {{0.0f, -35.0f, 0.0f}, 0.5f},   // far below
+      {{0.0f, 0.0f, -20.0f}, 0.2f},   // behind the camera
+      {{2.0f, 0.0f, -9.5f}, 4.0f},    // centre off the screen, its quad over most of it
+      {{11.0f, 0.0f, 0.0f}, 0.2f},    // just off the right edge: projected, and left off the screen
+  };
+  for (const Effect& e : effects) {
+    GameObject& g = y.world.CreateObject("Puff");
+    g.transform().SetPosition(e.at);
+    auto* ps = g.AddComponent<ParticleSystem>();
+    ps->burstCount = 3;
+    ps->startSpeed = 0.0f;
+    ps->startSize = ps->endSize = e.size;
+    ps->Play();
+  }
+  y.Build();
+  const std::vector<render::QuadDraw> culled = y.list.worldQuads;
+  y.builder.cullOutsideView = false;
+  y.builder.Build(y.world, y.list);
+  std::vector<render::QuadDraw> onScreen;
+  for (const render::QuadDraw& q : y.list.worldQuads)
+    if (q.max.x >= 0.0f && q.min.x <= 1000.0f && q.max.y >= 0.0f && q.min.y <= 1000.0f) onScreen.push_back(q);
+  EXPECT_EQ(y.list.worldQuads.size(), 15u);  // every effect but the one behind the camera
+  ASSERT_EQ(onScreen.size(), 6u);           // the one in view and the big one
+  ASSERT_EQ(culled.size(), 9u);             // those, and the one just off the edge
+  std::size_t j = 0;
+  for (const render::QuadDraw& q : culled) {
+    if (!(q.max.x >= 0.0f && q.min.x <= 1000.0f)) continue;  // the one just off the edge
+    ASSERT_LT(j, onScreen.size());
+    EXPECT_TRUE(q.min == onScreen[j].min && q.max == onScreen[j].max && q.depth == onScreen[j].depth) << j;
+    ++j;
+  }
+  EXPECT_EQ(j, onScreen.size());
+}
+
 // A 1080 x 1920 canvas on a 540 x 960 screen: half a pixel a point.
 struct Hud {
   World world;
