@@ -188,16 +188,10 @@ void SceneDrawBuilder::AddSprites(World& world, DrawList& out) {
 // pixelsPerUnitAtOne could: such an effect is projected particle by particle.
 bool SceneDrawBuilder::ParticlesOffScreen(const ParticleSystem& ps) const {
   if (ps.particleCount() == 0 || view_.nearPlane <= 0.0f) return false;
-  const Particle* p = ps.particles();
-  Vec3 lo = p[0].position, hi = p[0].position;
-  float largest = p[0].size;
-  for (int i = 1; i < ps.particleCount(); ++i) {
-    lo = glm::min(lo, p[i].position);
-    hi = glm::max(hi, p[i].position);
-    largest = std::max(largest, p[i].size);
-  }
-  const float widest = 0.5f * largest * view_.pixelsPerUnitAtOne / view_.nearPlane;  // pixels, half a quad
+  const float widest = 0.5f * ps.largestSize() * view_.pixelsPerUnitAtOne / view_.nearPlane;  // pixels, half a quad
   if (!(widest < std::min(view_.screen.x, view_.screen.y))) return false;
+  const Vec3& lo = ps.boundsMin();
+  const Vec3& hi = ps.boundsMax();
   return view_.nearScreen.Outside(0.5f * (lo + hi), 0.5f * (hi - lo));
 }
 
