@@ -187,7 +187,7 @@ void SceneDrawBuilder::AddSprites(World& world, DrawList& out) {
 // particle near the camera and larger than 2 * nearPlane * (the screen's smaller side) /
 // pixelsPerUnitAtOne could: such an effect is projected particle by particle.
 bool SceneDrawBuilder::ParticlesOffScreen(const ParticleSystem& ps) const {
-  if (ps.particleCount() == 0 || view_.nearPlane <= 0.0f) return false;
+  if (!ps.boundsKept() || ps.particleCount() == 0 || view_.nearPlane <= 0.0f) return false;
   const float widest = 0.5f * ps.largestSize() * view_.pixelsPerUnitAtOne / view_.nearPlane;  // pixels, half a quad
   if (!(widest < std::min(view_.screen.x, view_.screen.y))) return false;
   const Vec3& lo = ps.boundsMin();
@@ -196,7 +196,9 @@ bool SceneDrawBuilder::ParticlesOffScreen(const ParticleSystem& ps) const {
 }
 
 void SceneDrawBuilder::AddParticles(World& world, DrawList& out) {
-  for (const ParticleSystem* ps : world.GetSystem<VisualRegistry>().particleSystems()) {
+  VisualRegistry& visuals = world.GetSystem<VisualRegistry>();
+  if (cullOutsideView) visuals.particleBoundsWanted = true;  // the effects keep their boxes from now on
+  for (const ParticleSystem* ps : visuals.particleSystems()) {
     if (cullOutsideView && ParticlesOffScreen(*ps)) continue;
     for (int i = 0; i < ps->particleCount(); ++i) {
       const Particle& p = ps->particle(i);

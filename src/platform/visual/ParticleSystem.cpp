@@ -62,10 +62,14 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
-  VisualRegistry::Join(world().GetSystem<VisualRegistry>().particleSystems_, this);
+  VisualRegistry& r = world().GetSystem<VisualRegistry>();
+  VisualRegistry::Join(r.particleSystems_, this);
+  registry_ = &r;
 }
 void ParticleSystem::OnDisable() {
   if (auto* r = world().FindSystem<VisualRegistry>()) VisualRegistry::Leave(r->particleSystems_, this);
+  registry_ = nullptr;
+  boundsKept_ = false;
 }
 
 void ParticleSystem::Play() {
@@ -105,6 +109,7 @@ void ParticleSystem::Spawn() {
   p.lifetime = std::max(startLifetime, 1e-4f);
   p.color = startColor;
   p.size = startSize;
+  if (!boundsKept_) return;
   if (count_ == 1) {
     boundsMin_ = boundsMax_ = p.position;
     largestSize_ = p.size;
@@ -122,8 +127,9 @@ void ParticleSystem::Update() {
 void ParticleSystem::Simulate(float dt) {
   if (dt <= 0.0f) return;
   // 1. Age, move and fade live particles; dead ones swap with the last live one. The box round them
-  // is made again on the way.
+  // is made again on the way when a draw list wants it.
   const Vec3 gravity(0.0f, -9.81f * gravityModifier, 0.0f);
+  const bool keep = registry_ && registry_->particleBoundsWanted;
   Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
   float largest = -std::numeric_limits<float>::max();
   for (int i = 0; i < count_;) {
@@ -138,11 +144,14 @@ void ParticleSystem::Simulate(float dt) {
     const float k = p.age / p.lifetime;
     p.color = startColor + (endColor - startColor) * k;
     p.size = startSize + (endSize - startSize) * k;
-    lo = glm::min(lo, p.position);
-    hi = glm::max(hi, p.position);
-    largest = std::max(largest, p.size);
+    if (keep) {
+      lo = glm::min(lo, p.position);
+      hi = glm::max(hi, p.position);
+      largest = std::max(largest, p.size);
+    }
     ++i;
   }
+  boundsKept_ = keep;
   boundsMin_ = lo;
   boundsMax_ = hi;
   largestSize_ = largest;

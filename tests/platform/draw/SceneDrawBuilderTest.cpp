@@ -559,7 +559,7 @@ TEST(SceneDrawBuilder, ParticlesThatCannotReachTheScreenAreLeftOut) {
     for (std::size_t i = 0; i < all.size(); ++i)
       ASSERT_TRUE(culled[i].min == all[i].min && culled[i].max == all[i].max && culled[i].depth == all[i].depth)
           << "frame " << frame << ", quad " << i;
-    if (frame == 0) {
+    if (frame == 1) {  // the effects keep their boxes from the first frame drawn on
       EXPECT_EQ(all.size(), 6u);   // the one in view and the big one
       EXPECT_EQ(listed, 9u);       // those, and the one just off the edge
       EXPECT_GT(y.list.worldQuads.size(), 15u);  // every effect but the one behind the camera
