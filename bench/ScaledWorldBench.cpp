@@ -12,9 +12,14 @@
 // was the machine.
 //
 //   build/release/bench/bench_ScaledWorldBench [frames [largest copies: 1, 10 or 100 [runs]]]
+//
+// To profile chosen frames alone, start it under `perf record -D -1 --control fd:CTL,ACK` (or
+// `perf stat`) with CB_PERF_CTL=CTL,ACK and CB_PERF_FRAMES=3,154,...: the first play of the largest
+// world turns the counters on for just those frames (numbered as the lists below number them).
 #include <algorithm>
 #include <ctime>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +84,35 @@ double ThreadMicros() {
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
 }
 
-bool Run(int copies, int frames, Result& out) {
+// Turns a perf session's counters on and off around chosen frames (see the top of the file).
+class PerfWindow {
+ public:
+  PerfWindow() {
+    const char* ctl = std::getenv("CB_PERF_CTL");
+    const char* list = std::getenv("CB_PERF_FRAMES");
+    if (!ctl || !list || std::sscanf(ctl, "%d,%d", &ctl_, &ack_) != 2) return;
+    for (const char* at = list; *at;) {
+      char* end = nullptr;
+      const long f = std::strtol(at, &end, 10);
+      if (end == at) break;
+      frames_.push_back(static_cast<int>(f));
+      at = *end ? end + 1 : end;
+    }
+  }
+  bool Wants(int frame) const { return ctl_ >= 0 && std::find(frames_.begin(), frames_.end(), frame) != frames_.end(); }
+  void Set(bool on) const {
+    const char* cmd = on ? "enable\n" : "disable\n";
+    (void)!write(ctl_, cmd, std::char_traits<char>::length(cmd));
+    char ack[8];
+    (void)!read(ack_, ack, sizeof ack);
+  }
+
+ private:
+  int ctl_ = -1, ack_ = -1;
+  std::vector<int> frames_;
+};
+
+bool Run(int copies, int frames, Result& out, const PerfWindow* perf = nullptr) {
   WorldConfig config;
   config.dataRoot = DataRoot();
   World world(std::move(config));
@@ -106,9 +139,12 @@ bool Run(int copies, int frames, Result& out) {
     const std::uint64_t allocsBefore = AllocationCount();
     const std::uint64_t blocksBefore = HeapBlockCount();
     const std::uint64_t faultsBefore = PageFaults();
+    const bool profiled = perf && perf->Wants(i);
+    if (profiled) perf->Set(true);
     const double t0 = ThreadMicros();
     world.Step(FRAME);
     const double us = ThreadMicros() - t0;
+    if (profiled) perf->Set(false);
     const std::uint64_t faults = PageFaults() - faultsBefore;
     const std::uint64_t allocs = AllocationCount() - allocsBefore;
     Frame& f = out.frames[static_cast<std::size_t>(i)];
@@ -181,6 +217,7 @@ int main(int argc, char** argv) {
               "allocations in the others | bodies posed / out of view |\n");
   std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
   double basePerObject = 0.0;
+  const bench::PerfWindow perf;
   struct Worlds {
     bench::Result r;
     std::vector<double> first, least;
@@ -189,7 +226,7 @@ int main(int argc, char** argv) {
   for (int copies : {1, 10, 100}) {
     if (copies > largest) break;
     bench::Result r;
-    if (!bench::Run(copies, frames, r)) return 1;
+    if (!bench::Run(copies, frames, r, copies == largest ? &perf : nullptr)) return 1;
     const double perObject = r.meanUs * 1000.0 / static_cast<double>(r.objects);
     if (copies == 1) basePerObject = perObject;
     std::printf("| %dx | %zu | %.1f | %.2f (%.2fx 1x) | %.1f | %.2f | %d | %llu | %zu | %llu | %u / %u |\n", copies,

@@ -7,6 +7,7 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Broadphase.h"
 #include "platform/physics/BulletBlocks.h"
 #include "platform/physics/BulletProxies.h"  // Bullet itself and our proxies
 #include "platform/physics/Collider.h"
@@ -337,7 +338,7 @@ struct PhysicsWorld::Impl {
   KeptBulletBlocks keptBlocks;  // first: before anything of Bullet's is made
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  Broadphase broadphase;  // leaves the still tree out of still colliders' searches
   ReservedSolver solver;
   StepWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
@@ -451,6 +452,12 @@ void PhysicsWorld::DropFilteredPairs() {
 }
 
 void PhysicsWorld::SetWalkEveryObject(bool on) { impl_->world.everyObject = on; }
+
+void PhysicsWorld::SetSearchStillTree(bool on) { impl_->broadphase.SetSearchEverything(on); }
+
+void PhysicsWorld::SetCheckLeftOutSearches(bool on) { impl_->broadphase.SetCheckSkipped(on); }
+
+std::uint64_t PhysicsWorld::searchesLeftOut() const { return impl_->broadphase.searchesSkipped(); }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
   CB_ASSERT(a >= 0 && a < 32 && b >= 0 && b < 32, "layer out of range 0..31");

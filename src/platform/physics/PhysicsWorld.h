@@ -48,6 +48,15 @@ class PhysicsWorld : public System {
   // alone; on, it lets Bullet walk every object it holds instead, as Bullet does by itself. Both give
   // the same simulation: this is the reference the first is checked against.
   void SetWalkEveryObject(bool on);
+  // When a collider that is not a body joins or moves, the search for what its box meets leaves out
+  // Bullet's tree of still things while no body stands among them (only bodies pair with it; see
+  // Broadphase.h). On, every search walks both trees, as Bullet does by itself: the same simulation,
+  // the reference the first is checked against.
+  void SetSearchStillTree(bool on);
+  // On, each search left out walks the still tree after all and stops the program unless it meets
+  // what was counted in its place, none of it a body. For tests: it costs what the walk costs.
+  void SetCheckLeftOutSearches(bool on);
+  std::uint64_t searchesLeftOut() const;  // since physics started
 
   // -- 2. Queries (no allocation)
   // Colliders on `mask` layers touching the sphere, triggers included, into `buffer`. Returns the

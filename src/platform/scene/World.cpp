@@ -4,6 +4,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "platform/core/HeapHeadroom.h"
 #include "platform/core/Statics.h"
 #include "platform/scene/TypeInfo.h"
 #include "platform/store/MemoryStore.h"
@@ -591,6 +592,7 @@ void World::Step(float realSeconds) {
 
   // 8. The frame's saved values become durable together: a kill sees this whole frame or none of it.
   store_->EndFrame();
+  heap_.AfterFrame();  // the heap's new top made resident for the frames to come
 
   ++time_.frameCount;
   inFrame_ = false;

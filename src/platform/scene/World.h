@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "platform/core/HeapHeadroom.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/scene/GameObject.h"
@@ -308,6 +309,7 @@ class World {
   std::vector<Handle> wakeHandles_;        // and between construction batches
   std::vector<CopyPool> copyPools_;
   bool copyPooling_ = true;
+  HeapHeadroom heap_;
 };
 
 template <class T>
