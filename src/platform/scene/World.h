@@ -106,10 +106,23 @@ class World {
   // every component built anew with the template's fields, the names, flags and poses copied, new
   // handles, and Awake/OnEnable/Start run as for a new object. Handles to the destroyed copy read
   // empty at once, as for any destroyed object. Copies of a copy share its template's parked ones.
-  static constexpr std::size_t MAX_PARKED_COPIES = 128;  // per template; more are freed
-  void SetCopyPooling(bool on);  // off: copies are freed and made anew (what is parked is freed)
+  //
+  // Copies made ready. Each template notes the most copies a single frame asked of it (its burst:
+  // the rooms of a large world producing in the same frame), and at the very end of every frame,
+  // after the game's code and the end-of-frame destruction, the world makes up to
+  // READY_COPIES_PER_FRAME copies (over all templates) whose pools hold fewer than their burst,
+  // each built as a new copy's objects and components would be and parked as a destroyed one is:
+  // the next burst takes ready copies and touches no new memory. What it costs: each one is a new
+  // copy's allocations and part of its instructions, paid at the end of a later frame, and its memory
+  // for as long as the world lives (the burst is never forgotten). Only copies made inside a frame
+  // and outside a construction batch (not a scene being loaded) count towards a burst.
+  static constexpr std::size_t MAX_PARKED_COPIES = 128;  // per template, or its burst if larger
+  static constexpr std::size_t MAX_READY_COPIES = 1024;  // per template, parked and made ready
+  static constexpr std::size_t READY_COPIES_PER_FRAME = 4;
+  // Off: copies are freed and made anew, none is made ready (what is parked or ready is freed).
+  void SetCopyPooling(bool on);
   bool copyPooling() const { return copyPooling_; }
-  std::size_t parkedCopies() const;  // parked now, every template
+  std::size_t parkedCopies() const;  // parked or ready now, every template
 
   // Destroy at the end of the frame (children go with their parent).
   void Destroy(GameObject& object);
@@ -238,11 +251,21 @@ class World {
     Handle source;                    // the template object the copies were made from
     std::vector<ParkedCopy> copies;  // the first `parked` hold a copy; the rest keep their storage
     std::size_t parked = 0;
+    std::size_t asked = 0;  // copies asked this frame
+    std::size_t burst = 0;  // the most copies one frame asked, at most MAX_READY_COPIES
   };
   static bool SameShape(const GameObject& copy, const GameObject& original);
   // Whether `g`, about to be destroyed, may be parked: a whole template copy, untouched in shape.
   bool MayPark(const GameObject& g) const;
   CopyPool* FindPool(Handle source);
+  CopyPool& PoolOf(Handle source);  // found or added
+  // The copy of `original` (Instantiate's work); `counted`: one the game asked for in a frame.
+  GameObject& CopyOf(const GameObject& original, Transform* parent, bool counted);
+  // At the end of a frame: the bursts noted, and copies made ready within the frame's budget.
+  void MakeCopiesReady();
+  // A copy of `src`'s hierarchy as a parked copy holds it: never woken, in no scene nor list of the
+  // world's, appended to `out` children first.
+  void BuildReady(const GameObject& src, Transform* parent, std::vector<std::unique_ptr<GameObject>>& out);
   CopyPool* PoolWithRoom(const GameObject& g);  // after its teardown: where `g` goes, or null
   void Park(CopyPool& pool, GameObject& root, const std::vector<GameObject*>& order);
   void DropPool(Handle source);
