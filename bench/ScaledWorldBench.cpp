@@ -99,8 +99,12 @@ bool Run(int copies, int frames, Result& out) {
   double total = 0.0;
   std::size_t objects = out.objects;
   out.frames.assign(static_cast<std::size_t>(frames), Frame{});
-  TraceAllocations(true);
+  // CB_ALLOC_TRACE_FRAME=N traces only the Nth measured frame (each world, first play).
+  const char* traced = std::getenv("CB_ALLOC_TRACE_FRAME");
+  const int tracedFrame = traced ? std::atoi(traced) : -1;
+  TraceAllocations(tracedFrame < 0);
   for (int i = 0; i < frames; ++i, ++frame) {
+    if (tracedFrame >= 0) TraceAllocations(i == tracedFrame);
     Steer(world, frame);
     const std::uint64_t structureBefore = world.structureVersion();
     const std::uint64_t allocsBefore = AllocationCount();

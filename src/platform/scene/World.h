@@ -107,10 +107,13 @@ class World {
   // handles, and Awake/OnEnable/Start run as for a new object. Handles to the destroyed copy read
   // empty at once, as for any destroyed object. Copies of a copy share its template's parked ones.
   //
-  // Copies made ready. Each template notes the most copies a single frame asked of it (its burst:
-  // the rooms of a large world producing in the same frame), and at the very end of every frame,
+  // Copies made ready. Each template notes the most copies asked of it within BURST_FRAMES frames in
+  // a row (its burst: the rooms of a large world producing in the same frame or a frame or two
+  // apart), leaving out the first frame that copied it (a world's start or a level's first show makes
+  // many copies once: pips, balls), and at the very end of every frame,
   // after the game's code and the end-of-frame destruction, the world makes up to
-  // READY_COPIES_PER_FRAME copies (over all templates) whose pools hold fewer than their burst,
+  // READY_COPIES_PER_FRAME copies, and one more for every READY_COPY_OBJECTS objects it holds (a large
+  // world's rooms produce more often), for templates whose pools hold fewer than their burst,
   // each built as a new copy's objects and components would be and parked as a destroyed one is:
   // the next burst takes ready copies and touches no new memory. What it costs: each one is a new
   // copy's allocations and part of its instructions, paid at the end of a later frame, and its memory
@@ -119,6 +122,8 @@ class World {
   static constexpr std::size_t MAX_PARKED_COPIES = 128;  // per template, or its burst if larger
   static constexpr std::size_t MAX_READY_COPIES = 1024;  // per template, parked and made ready
   static constexpr std::size_t READY_COPIES_PER_FRAME = 4;
+  static constexpr std::size_t READY_COPY_OBJECTS = 16384;
+  static constexpr std::size_t BURST_FRAMES = 32;  // about half a second
   // Off: copies are freed and made anew, none is made ready (what is parked or ready is freed).
   void SetCopyPooling(bool on);
   bool copyPooling() const { return copyPooling_; }
@@ -251,8 +256,11 @@ class World {
     Handle source;                    // the template object the copies were made from
     std::vector<ParkedCopy> copies;  // the first `parked` hold a copy; the rest keep their storage
     std::size_t parked = 0;
-    std::size_t asked = 0;  // copies asked this frame
-    std::size_t burst = 0;  // the most copies one frame asked, at most MAX_READY_COPIES
+    std::size_t asked = 0;                  // copies asked this frame
+    std::size_t recent[BURST_FRAMES] = {};  // asked in each of the last frames (a ring by frame count)
+    std::size_t recentTotal = 0;            // their sum
+    bool copiedBefore = false;              // a frame before this one asked copies
+    std::size_t burst = 0;                  // the largest recentTotal, at most MAX_READY_COPIES
   };
   static bool SameShape(const GameObject& copy, const GameObject& original);
   // Whether `g`, about to be destroyed, may be parked: a whole template copy, untouched in shape.

@@ -118,10 +118,17 @@ void World::Park(CopyPool& pool, GameObject& root, const std::vector<GameObject*
 }
 
 void World::MakeCopiesReady() {
-  std::size_t budget = READY_COPIES_PER_FRAME;
+  std::size_t budget = READY_COPIES_PER_FRAME + (objects_.size() - objectHoles_) / READY_COPY_OBJECTS;
+  const std::size_t now = static_cast<std::size_t>(time_.frameCount) % BURST_FRAMES;
   for (CopyPool& pool : copyPools_) {
-    pool.burst = std::max(pool.burst, std::min(pool.asked, MAX_READY_COPIES));
+    if (pool.asked > 0 && !pool.copiedBefore) {  // what a first frame makes is made once
+      pool.copiedBefore = true;
+      pool.asked = 0;
+    }
+    pool.recentTotal = pool.recentTotal - pool.recent[now] + pool.asked;
+    pool.recent[now] = pool.asked;
     pool.asked = 0;
+    pool.burst = std::max(pool.burst, std::min(pool.recentTotal, MAX_READY_COPIES));
     if (pool.parked >= pool.burst || budget == 0) continue;
     const auto* source = static_cast<const GameObject*>(Object::Resolve(pool.source));
     if (!source || !source->isTemplate() || source->isDestroyed()) continue;

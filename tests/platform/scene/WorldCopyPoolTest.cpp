@@ -282,8 +282,10 @@ TEST(CopyPool, CopiesMadeReadyAreUnseenUntilTakenAndThenAreNewCopies) {
   Pooled w;
   Pooled fresh;  // the same copies made from new memory
   fresh.world.SetCopyPooling(false);
-  w.MakeInFrame(3);
-  fresh.MakeInFrame(3);
+  for (Pooled* p : {&w, &fresh}) {
+    p->MakeInFrame(1);  // the template's first copies
+    p->MakeInFrame(3);
+  }
   EXPECT_EQ(w.world.parkedCopies(), 3u);  // the frame's burst, made ready at its end
   EXPECT_EQ(fresh.world.parkedCopies(), 0u);
   const std::size_t live = w.world.objectCount();
@@ -308,7 +310,7 @@ TEST(CopyPool, CopiesMadeReadyAreUnseenUntilTakenAndThenAreNewCopies) {
   EXPECT_EQ(takenJournal, journalOf(fresh, made));
   ASSERT_EQ(taken.size(), 3u);
   EXPECT_EQ(w.maker->parkedAfter, 0u);    // the ready ones were taken
-  EXPECT_EQ(w.world.parkedCopies(), 3u);  // and as many again made ready
+  EXPECT_EQ(w.world.parkedCopies(), 6u);  // made ready again: both frames' copies, a burst of six
   for (std::size_t i = 0; i < taken.size(); ++i) {
     EXPECT_EQ(Describe(*taken[i], *taken[i]), Describe(*made[i], *made[i]));
     const Ref<GameObject> handle = taken[i];
@@ -326,7 +328,10 @@ TEST(CopyPool, CopiesAreMadeReadyWithinTheFramesBudgetUpToTheBurstAndNoFurther) 
   w.world.Step(DT);
   EXPECT_EQ(w.world.parkedCopies(), 0u);
 
-  std::vector<GameObject*> burst = w.MakeInFrame(10);
+  // Nor is the first frame that copies a template (a level setting itself up).
+  w.MakeInFrame(10);
+  EXPECT_EQ(w.world.parkedCopies(), 0u);
+  w.MakeInFrame(10);
   std::vector<std::size_t> ready{w.world.parkedCopies()};
   for (int frame = 0; frame < 3; ++frame) {
     w.world.Step(DT);
@@ -335,13 +340,19 @@ TEST(CopyPool, CopiesAreMadeReadyWithinTheFramesBudgetUpToTheBurstAndNoFurther) 
   const std::size_t k = World::READY_COPIES_PER_FRAME;
   EXPECT_EQ(ready, (std::vector<std::size_t>{k, 2 * k, 10, 10}));
 
-  // A smaller frame takes what it needs; its copies are made ready again.
+  // Copies asked a few frames apart add up to one burst; once it is ready, a smaller frame takes what
+  // it needs and they are made again.
   w.MakeInFrame(2);
-  EXPECT_EQ(w.world.parkedCopies(), 10u);
+  EXPECT_EQ(w.world.parkedCopies(), 8u + k);
+  for (std::size_t frame = 0; frame < World::BURST_FRAMES; ++frame) w.world.Step(DT);
+  EXPECT_EQ(w.world.parkedCopies(), 12u);
+  w.MakeInFrame(2);
+  EXPECT_EQ(w.world.parkedCopies(), 12u);
 
   // Destroyed copies are parked up to the burst (past the least bound of 128 when it is larger),
   // and a burst is never remembered above the hard bound.
   Pooled big;
+  big.MakeInFrame(1);
   std::vector<GameObject*> many = big.MakeInFrame(static_cast<int>(World::MAX_READY_COPIES + 100));
   for (GameObject* g : many) big.world.Destroy(*g);
   big.world.Step(DT);
@@ -353,7 +364,7 @@ TEST(CopyPool, CopiesAreMadeReadyWithinTheFramesBudgetUpToTheBurstAndNoFurther) 
   w.world.SetCopyPooling(false);
   EXPECT_EQ(w.world.parkedCopies(), 0u);
   w.MakeInFrame(4);
-  w.world.Step(DT);
+  w.MakeInFrame(4);
   EXPECT_EQ(w.world.parkedCopies(), 0u);
   big.world.DestroyImmediate(*big.tmpl);
   EXPECT_EQ(big.world.parkedCopies(), 0u);
