@@ -251,6 +251,7 @@ class World {
   // Parked copies (WorldCopyPool.cpp).
   struct ParkedCopy {
     std::vector<std::unique_ptr<GameObject>> objects;  // children before parents: the root is last
+    bool lived = false;  // woken once (a destroyed copy), not made ready: its components are rebuilt
   };
   struct CopyPool {
     Handle source;                    // the template object the copies were made from
@@ -280,7 +281,7 @@ class World {
   // Remakes a parked copy of `original`'s template as a copy of `original`; null when none fits.
   GameObject* TakeParked(const GameObject& original, Handle source, Transform* parent, Scene* scene,
                          std::vector<CopiedHandle>& map, std::vector<Component*>& made);
-  void Revive(GameObject& g, const GameObject& src, Transform* parent, Scene* scene,
+  void Revive(GameObject& g, const GameObject& src, Transform* parent, Scene* scene, bool lived,
               std::vector<CopiedHandle>& map, std::vector<Component*>& made);
   std::size_t NumberForRevival(GameObject& g, std::size_t next);
 

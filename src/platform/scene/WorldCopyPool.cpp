@@ -97,6 +97,7 @@ World::CopyPool* World::PoolWithRoom(const GameObject& g) {
 void World::Park(CopyPool& pool, GameObject& root, const std::vector<GameObject*>& order) {
   if (pool.parked == pool.copies.size()) pool.copies.emplace_back();
   ParkedCopy& parked = pool.copies[pool.parked++];
+  parked.lived = true;
   for (GameObject* o : order) {  // children first, the root last
     if (o->constructing_) std::erase(constructed_, o);
     for (auto& c : o->components_) {
@@ -134,7 +135,9 @@ void World::MakeCopiesReady() {
     if (!source || !source->isTemplate() || source->isDestroyed()) continue;
     for (; budget > 0 && pool.parked < pool.burst; --budget) {
       if (pool.parked == pool.copies.size()) pool.copies.emplace_back();
-      BuildReady(*source, nullptr, pool.copies[pool.parked++].objects);
+      ParkedCopy& ready = pool.copies[pool.parked++];
+      ready.lived = false;
+      BuildReady(*source, nullptr, ready.objects);
     }
   }
 }
@@ -199,13 +202,13 @@ GameObject* World::TakeParked(const GameObject& original, Handle source, Transfo
       objects_[at] = std::move(o);
     }
     parked.objects.clear();
-    Revive(root, original, parent, parent ? parent->gameObject().scene() : scene, map, made);
+    Revive(root, original, parent, parent ? parent->gameObject().scene() : scene, parked.lived, map, made);
     return &root;
   }
   return nullptr;
 }
 
-void World::Revive(GameObject& g, const GameObject& src, Transform* parent, Scene* scene,
+void World::Revive(GameObject& g, const GameObject& src, Transform* parent, Scene* scene, bool lived,
                    std::vector<CopiedHandle>& map, std::vector<Component*>& made) {
   // As CreateObject and CopyTree make a new one. `scene` is given for the copy's root only: the
   // others are still under their parents.
@@ -239,7 +242,9 @@ void World::Revive(GameObject& g, const GameObject& src, Transform* parent, Scen
     if (from->isDestroyed()) continue;
     Component& c = *g.components_[i++];
     const TypeInfo& type = from->Type();
-    type.Remake(c, *from);
+    // A copy made ready holds components as new as CopyTree's: only the fields are given again.
+    if (lived) type.Remake(c, *from);
+    else type.CopyFields(*from, c);
     c.gameObject_ = &g;
     c.world_ = this;
     c.enabled_ = from->enabled();
@@ -249,7 +254,7 @@ void World::Revive(GameObject& g, const GameObject& src, Transform* parent, Scen
   }
   ++structureVersion_;
   for (std::size_t k = 0; k < t.children_.size(); ++k)
-    Revive(t.children_[k]->gameObject(), src.transform_.children_[k]->gameObject(), &t, nullptr, map, made);
+    Revive(t.children_[k]->gameObject(), src.transform_.children_[k]->gameObject(), &t, nullptr, lived, map, made);
 }
 
 }  // namespace cb
