@@ -108,9 +108,10 @@ class World {
   // empty at once, as for any destroyed object. Copies of a copy share its template's parked ones.
   //
   // Copies made ready. Each template notes the most copies asked of it within BURST_FRAMES frames in
-  // a row (its burst: the rooms of a large world producing in the same frame or a frame or two
-  // apart), leaving out the first frame that copied it (a world's start or a level's first show makes
-  // many copies once: pips, balls), and at the very end of every frame,
+  // a row, less those destroyed and parked meanwhile (its burst: the rooms of a large world producing
+  // in the same frame or a few frames apart; items coming and going at a steady pace are no burst),
+  // leaving out the first frame that copied it (a world's start or a level's first show makes many
+  // copies once: pips, balls), and at the very end of every frame,
   // after the game's code and the end-of-frame destruction, the world makes up to
   // READY_COPIES_PER_FRAME copies, and one more for every READY_COPY_OBJECTS objects it holds (a large
   // world's rooms produce more often), for templates whose pools hold fewer than their burst,
@@ -119,7 +120,7 @@ class World {
   // copy's allocations and part of its instructions, paid at the end of a later frame, and its memory
   // for as long as the world lives (the burst is never forgotten). Only copies made inside a frame
   // and outside a construction batch (not a scene being loaded) count towards a burst.
-  static constexpr std::size_t MAX_PARKED_COPIES = 128;  // per template, or its burst if larger
+  static constexpr std::size_t MAX_PARKED_COPIES = 128;  // per template, or twice its burst if more
   static constexpr std::size_t MAX_READY_COPIES = 1024;  // per template, parked and made ready
   static constexpr std::size_t READY_COPIES_PER_FRAME = 4;
   static constexpr std::size_t READY_COPY_OBJECTS = 16384;
@@ -257,11 +258,12 @@ class World {
     Handle source;                    // the template object the copies were made from
     std::vector<ParkedCopy> copies;  // the first `parked` hold a copy; the rest keep their storage
     std::size_t parked = 0;
-    std::size_t asked = 0;                  // copies asked this frame
-    std::size_t recent[BURST_FRAMES] = {};  // asked in each of the last frames (a ring by frame count)
-    std::size_t recentTotal = 0;            // their sum
-    bool copiedBefore = false;              // a frame before this one asked copies
-    std::size_t burst = 0;                  // the largest recentTotal, at most MAX_READY_COPIES
+    std::size_t asked = 0;                   // copies asked this frame
+    std::size_t returned = 0;                // and copies parked into it
+    std::int64_t recent[BURST_FRAMES] = {};  // asked less returned, each of the last frames (a ring)
+    std::int64_t recentTotal = 0;            // their sum
+    bool copiedBefore = false;               // a frame before this one asked copies
+    std::size_t burst = 0;                   // the largest recentTotal, at most MAX_READY_COPIES
   };
   static bool SameShape(const GameObject& copy, const GameObject& original);
   // Whether `g`, about to be destroyed, may be parked: a whole template copy, untouched in shape.

@@ -91,13 +91,16 @@ World::CopyPool* World::PoolWithRoom(const GameObject& g) {
   };
   if (Watched::Any(g)) return nullptr;
   CopyPool& pool = PoolOf(g.copiedFrom_);
-  return pool.parked < std::max(MAX_PARKED_COPIES, pool.burst) ? &pool : nullptr;
+  // Room for twice the burst: copies on their way back after one burst are kept for the next rather
+  // than freed while new ones are made ready.
+  return pool.parked < std::min(MAX_READY_COPIES, std::max(MAX_PARKED_COPIES, 2 * pool.burst)) ? &pool : nullptr;
 }
 
 void World::Park(CopyPool& pool, GameObject& root, const std::vector<GameObject*>& order) {
   if (pool.parked == pool.copies.size()) pool.copies.emplace_back();
   ParkedCopy& parked = pool.copies[pool.parked++];
   parked.lived = true;
+  ++pool.returned;
   for (GameObject* o : order) {  // children first, the root last
     if (o->constructing_) std::erase(constructed_, o);
     for (auto& c : o->components_) {
@@ -126,10 +129,13 @@ void World::MakeCopiesReady() {
       pool.copiedBefore = true;
       pool.asked = 0;
     }
-    pool.recentTotal = pool.recentTotal - pool.recent[now] + pool.asked;
-    pool.recent[now] = pool.asked;
+    const std::int64_t net = static_cast<std::int64_t>(pool.asked) - static_cast<std::int64_t>(pool.returned);
+    pool.recentTotal += net - pool.recent[now];
+    pool.recent[now] = net;
     pool.asked = 0;
-    pool.burst = std::max(pool.burst, std::min(pool.recentTotal, MAX_READY_COPIES));
+    pool.returned = 0;
+    if (pool.recentTotal > 0)
+      pool.burst = std::max(pool.burst, std::min(static_cast<std::size_t>(pool.recentTotal), MAX_READY_COPIES));
     if (pool.parked >= pool.burst || budget == 0) continue;
     const auto* source = static_cast<const GameObject*>(Object::Resolve(pool.source));
     if (!source || !source->isTemplate() || source->isDestroyed()) continue;

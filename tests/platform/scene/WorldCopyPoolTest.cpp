@@ -349,15 +349,25 @@ TEST(CopyPool, CopiesAreMadeReadyWithinTheFramesBudgetUpToTheBurstAndNoFurther) 
   w.MakeInFrame(2);
   EXPECT_EQ(w.world.parkedCopies(), 12u);
 
-  // Destroyed copies are parked up to the burst (past the least bound of 128 when it is larger),
-  // and a burst is never remembered above the hard bound.
+  // Destroyed copies are parked up to twice the burst (past the least bound of 128 when that is
+  // more), and a burst is never remembered above the hard bound.
+  struct Bound {
+    std::size_t burst, parked;
+  };
+  for (const Bound b : {Bound{100, 200}, Bound{World::MAX_READY_COPIES + 100, World::MAX_READY_COPIES}}) {
+    SCOPED_TRACE(b.burst);
+    Pooled p;
+    p.MakeInFrame(1);
+    std::vector<GameObject*> made = p.MakeInFrame(static_cast<int>(b.burst));
+    for (int i = 0; i < 200; ++i) made.push_back(&p.Copy());
+    for (GameObject* g : made) p.world.Destroy(*g);
+    p.world.Step(DT);
+    EXPECT_EQ(p.world.parkedCopies(), b.parked);
+  }
   Pooled big;
   big.MakeInFrame(1);
-  std::vector<GameObject*> many = big.MakeInFrame(static_cast<int>(World::MAX_READY_COPIES + 100));
-  for (GameObject* g : many) big.world.Destroy(*g);
-  big.world.Step(DT);
-  EXPECT_EQ(big.world.parkedCopies(), World::MAX_READY_COPIES);
-  big.world.Step(DT);
+  big.MakeInFrame(static_cast<int>(World::MAX_READY_COPIES + 100));
+  for (std::size_t frame = 0; frame < World::MAX_READY_COPIES; ++frame) big.world.Step(DT);
   EXPECT_EQ(big.world.parkedCopies(), World::MAX_READY_COPIES);
 
   // Switched off, or the template gone: what is ready is freed and no more is made.
