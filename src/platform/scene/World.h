@@ -107,19 +107,19 @@ class World {
   // handles, and Awake/OnEnable/Start run as for a new object. Handles to the destroyed copy read
   // empty at once, as for any destroyed object. Copies of a copy share its template's parked ones.
   //
-  // Copies made ready. Each template notes the most copies asked of it within BURST_FRAMES frames in
-  // a row, less those destroyed and parked meanwhile (its burst: the rooms of a large world producing
+  // Copies made ready. Each template notes its burst: the most copies asked of it within BURST_FRAMES
+  // frames in a row, less those destroyed and parked meanwhile (the rooms of a large world producing
   // in the same frame or a few frames apart; items coming and going at a steady pace are no burst),
-  // leaving out the first frame that copied it (a world's start or a level's first show makes many
-  // copies once: pips, balls), and at the very end of every frame,
-  // after the game's code and the end-of-frame destruction, the world makes up to
-  // READY_COPIES_PER_FRAME copies, and one more for every READY_COPY_OBJECTS objects it holds (a large
-  // world's rooms produce more often), for templates whose pools hold fewer than their burst,
-  // each built as a new copy's objects and components would be and parked as a destroyed one is:
-  // the next burst takes ready copies and touches no new memory. What it costs: each one is a new
-  // copy's allocations and part of its instructions, paid at the end of a later frame, and its memory
-  // for as long as the world lives (the burst is never forgotten). Only copies made inside a frame
-  // and outside a construction batch (not a scene being loaded) count towards a burst.
+  // leaving out the first frame that copied it (a world's start makes its pips and balls once). Only
+  // copies made inside a frame and outside a construction batch (not a scene load) count. When it
+  // runs: at the very end of Step, after the end-of-frame destruction and the store's commit, when
+  // nothing of the game runs, the world builds up to READY_COPIES_PER_FRAME copies, one more for
+  // every READY_COPY_OBJECTS objects it holds (a large world's rooms produce more often), into pools
+  // holding fewer than their burst: made as a new copy's objects and components are and parked as a
+  // destroyed one is, so the next burst takes them and touches no new memory. What it costs: a ready
+  // soap pick-up is 14 allocations and about 2.5 KB, built in 2 to 4 us (100 copies of World 1: 13 a
+  // frame, 35 to 55 us of a 2 ms frame, while a burst is being made ready), and its memory stays for
+  // as long as the template does (a burst is never forgotten; 1 to 1.5 MB at 100 copies of World 1).
   static constexpr std::size_t MAX_PARKED_COPIES = 128;  // per template, or twice its burst if more
   static constexpr std::size_t MAX_READY_COPIES = 1024;  // per template, parked and made ready
   static constexpr std::size_t READY_COPIES_PER_FRAME = 4;
