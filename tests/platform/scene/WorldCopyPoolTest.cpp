@@ -35,7 +35,13 @@ class Maker : public Component {
   int count = 0;
   std::vector<GameObject*> made;
   std::size_t parkedAfter = 0;  // parked or ready once they were made
+  int turnover = 0;  // each frame: the last frame's copies destroyed, as many made
   void Update() override {
+    if (turnover > 0) {
+      for (GameObject* g : made) world().Destroy(*g);
+      made.clear();
+      count = turnover;
+    }
     if (count == 0) return;
     for (; count > 0; --count) made.push_back(&world().Instantiate(*what, Vec3(1, 2, 3), math::Identity()));
     parkedAfter = world().parkedCopies();
@@ -348,6 +354,17 @@ TEST(CopyPool, CopiesAreMadeReadyWithinTheFramesBudgetUpToTheBurstAndNoFurther) 
   EXPECT_EQ(w.world.parkedCopies(), 12u);
   w.MakeInFrame(2);
   EXPECT_EQ(w.world.parkedCopies(), 12u);
+
+  // Copies coming and going at a steady pace are no burst: what is destroyed is what is made next.
+  Pooled steady;
+  steady.MakeInFrame(0);
+  steady.maker->turnover = 2;
+  for (std::size_t frame = 0; frame < 2 * World::BURST_FRAMES; ++frame) {
+    steady.world.Step(DT);
+    if (frame > 0) {
+      ASSERT_EQ(steady.world.parkedCopies(), 2u) << frame;
+    }
+  }
 
   // Destroyed copies are parked up to twice the burst (past the least bound of 128 when that is
   // more), and a burst is never remembered above the hard bound.
