@@ -170,16 +170,28 @@ void CharacterPose::LateUpdate() {
   if (!a) return;
   pose_ = PoseOf(*a);
   if (speedParam_ == -2) speedParam_ = a->ParameterId("MovementSpeed");
-  const float speed = speedParam_ >= 0 ? a->GetFloat(speedParam_) : 0.0f;  // 0.5 walking, 1 running
-  const float dt = world().time().deltaTime;
-  const float t = std::fmod(a->normalizedTime(), 1.0f);  // 0..1 through the current clip
+  speed_ = speedParam_ >= 0 ? a->GetFloat(speedParam_) : 0.0f;  // 0.5 walking, 1 running
+  clipTime_ = std::fmod(a->normalizedTime(), 1.0f);              // 0..1 through the current clip
+  // The stride's phase runs on whether or not the body is seen; the angles are worked out only when
+  // the pose is made.
+  if (pose_ == Pose::Walk || pose_ == Pose::Run)
+    phase_ += world().time().deltaTime * stepsPerSecond * (0.5f + speed_ * 1.6f) * 2.0f * math::PI;
+  else if (pose_ == Pose::Idle)
+    phase_ = 0.0f;
 
+  if (checkedAt_ != world().shownOnlyVersion()) CheckParts();
+  if (shownOnly_) culling_->Defer(*this, transform(), reachCenter_, reachHalf_);
+  else ApplyPose();
+}
+
+CharacterPose::Angles CharacterPose::AnglesNow() const {
+  const float speed = speed_;
+  const float t = clipTime_;
   Angles g;
   switch (pose_) {
     case Pose::Walk:
     case Pose::Run: {
       const float amount = std::min(1.0f, speed * 2.0f) * (pose_ == Pose::Run ? 1.3f : 1.0f);
-      phase_ += dt * stepsPerSecond * (0.5f + speed * 1.6f) * 2.0f * math::PI;
       const float s = std::sin(phase_);
       g.legL = stride * amount * s;
       g.legR = -g.legL;
@@ -228,20 +240,15 @@ void CharacterPose::LateUpdate() {
       g.lean = -3.0f;
       break;
     case Pose::Idle:
-      phase_ = 0.0f;
       g.lean = 1.5f * std::sin(t * 2.0f * math::PI);
       break;
   }
   g.lying = pose_ == Pose::Fall || pose_ == Pose::GetUp;
-  angles_ = g;
-
-  if (checkedAt_ != world().shownOnlyVersion()) CheckParts();
-  if (shownOnly_) culling_->Defer(*this, transform(), reachCenter_, reachHalf_);
-  else ApplyPose();
+  return g;
 }
 
 void CharacterPose::ApplyPose() {
-  const Angles& g = angles_;
+  const Angles g = AnglesNow();
   Turn(leg_left, g.legL);
   Turn(leg_right, g.legR);
   Turn(arm_left, g.armL, g.rollL);

@@ -49,19 +49,22 @@ class CharacterPose : public Component, private PoseCulling::Poser {
   void CheckParts();
   void Unmark();
 
-  // The pose worked out this frame, in degrees; ApplyPose writes it to the parts.
+  // The pose of this frame, in degrees: worked out from the state, speed, clip time and stride phase
+  // read in LateUpdate, when ApplyPose writes it to the parts (for a body out of view, never).
   struct Angles {
     float legL = 0.0f, legR = 0.0f, armL = 0.0f, armR = 0.0f, lean = 0.0f, rollL = 0.0f, rollR = 0.0f;
     float tip = 0.0f;  // the whole model tipping backwards
     bool lying = false;  // falling or getting up: the model is tipped and lifted
   };
-  Angles angles_;
+  Angles AnglesNow() const;
   bool shownOnly_ = false;
   std::uint64_t checkedAt_ = 0;  // the world's shownOnlyVersion when the parts were last looked at
   Vec3 reachCenter_{0.0f}, reachHalf_{0.0f};  // in this object's space
   std::vector<Ref<Transform>> marked_;
   PoseCulling* culling_ = nullptr;
-  float phase_ = 0.0f;
+  float phase_ = 0.0f;     // the stride's phase, radians
+  float speed_ = 0.0f;     // "MovementSpeed" as read this frame
+  float clipTime_ = 0.0f;  // 0..1 through the current clip, as read this frame
   Pose pose_ = Pose::Idle;
   const void* stateKey_ = nullptr;  // the animator state the pose was read from
   int speedParam_ = -2;             // "MovementSpeed" id; -2 not looked up yet

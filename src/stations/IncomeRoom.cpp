@@ -1,8 +1,8 @@
 #include "stations/IncomeRoom.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "items/ItemPref.h"
@@ -51,16 +51,23 @@ void IncomeRoom::Start() {
   if (UIText* label = CurrentCapText.Get()) label->SetText("0");
 }
 
+// Called every frame, full or not: the bar and the text are written only when what they show changes
+// (a full room's stand still, so it touches neither).
 void IncomeRoom::ShowProgress() {
   const float fraction = generateRate > 0.0f ? generateTime / generateRate : 0.0f;
-  if (UIImage* bar = progressSlide.Get()) bar->SetFillAmount(fraction);
+  if (fraction != shownFill_ || progressSlide.handle() != shownBar_) {
+    shownBar_ = progressSlide.handle();
+    shownFill_ = fraction;
+    if (UIImage* bar = progressSlide.Get()) bar->SetFillAmount(fraction);
+  }
   const int percent = static_cast<int>(fraction * 100.0f);
   if (percent == shownPercent_) return;  // the text is made only when the whole percent changes
   if (UIText* label = progressText.Get()) {
     shownPercent_ = percent;
-    char text[24];
-    std::snprintf(text, sizeof text, "%d%%", percent);
-    if (label->text != text) label->SetText(text);
+    char text[16];
+    char* end = std::to_chars(text, text + sizeof text - 1, percent).ptr;
+    *end++ = '%';
+    label->text.assign(text, end);
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <climits>
+#include <limits>
 
 #include "game/Entitie.h"
 #include "platform/core/Event.h"
@@ -54,6 +55,8 @@ class IncomeRoom : public Entitie {
  private:
   EventHandle stackHandle_;
   int shownPercent_ = INT_MIN;  // the percent last written to progressText (it alone writes there)
+  float shownFill_ = std::numeric_limits<float>::quiet_NaN();  // the fill last written to progressSlide, and the bar it went to
+  Handle shownBar_;
 };
 
 }  // namespace cb

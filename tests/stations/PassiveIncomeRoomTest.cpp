@@ -5,6 +5,7 @@
 #include "items/ItemPref.h"
 #include "items/ItemsFixture.h"
 #include "items/StackerHandler.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 #include "stations/PassiveIncomeManager.h"
 #include "stations/PassiveIncomeRoom.h"
@@ -94,6 +95,34 @@ TEST(PassiveIncomeRoom, TheCompletingFrameShowsTheOvershootAndACountCapsAtTheRoo
   EXPECT_EQ(w.stack->itemPrefs.size(), 50u);
   EXPECT_EQ(w.room->generateTime, 0.0f);
   w.Step();  // full: the room stands still, and says so instead of keeping the overshoot up
+  EXPECT_EQ(w.percent->text, "0%");
+}
+
+// The bar is written only when the fill changes, so a full room's stands still; a bar put in its place
+// is brought to the room's fill at once, not when the fill next moves.
+TEST(PassiveIncomeRoom, TheBarFollowsTheFillAndABarPutInItsPlaceIsShownItAtOnce) {
+  RoomWorld<PassiveIncomeRoom> w(1.0f, 1, 1);
+  auto makeBar = [&](float fill) {
+    auto* bar = w.world.CreateObject("bar").AddComponent<UIImage>();
+    bar->type = ImageType::Filled;
+    bar->fillAmount = fill;
+    return bar;
+  };
+  UIImage* bar = makeBar(0.9f);
+  w.room->progressSlide = bar;
+  std::vector<float> fills;
+  for (int i = 0; i < 5; ++i) {
+    w.Step();
+    fills.push_back(bar->fillAmount);
+  }
+  // The completing frame shows the overshoot; full, the period stands still at 0.
+  EXPECT_EQ(fills, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f, 0.0f}));
+  EXPECT_TRUE(w.room->isFull());
+
+  UIImage* other = makeBar(0.9f);
+  w.room->progressSlide = other;
+  w.Step();
+  EXPECT_EQ(other->fillAmount, 0.0f);
   EXPECT_EQ(w.percent->text, "0%");
 }
 

@@ -181,8 +181,25 @@ void SceneDrawBuilder::AddSprites(World& world, DrawList& out) {
   }
 }
 
+// Each particle is a square of its size at its centre's distance (at least 1.5 pixels across). An
+// effect whose particles all lie more than a screen beyond the screen, behind the camera or past the
+// far plane puts none of them on it, unless one of them could be drawn a screen wide, which only a
+// particle near the camera and larger than 2 * nearPlane * (the screen's smaller side) /
+// pixelsPerUnitAtOne could: such an effect is projected particle by particle.
+bool SceneDrawBuilder::ParticlesOffScreen(const ParticleSystem& ps) const {
+  if (!ps.boundsKept() || ps.particleCount() == 0 || view_.nearPlane <= 0.0f) return false;
+  const float widest = 0.5f * ps.largestSize() * view_.pixelsPerUnitAtOne / view_.nearPlane;  // pixels, half a quad
+  if (!(widest < std::min(view_.screen.x, view_.screen.y))) return false;
+  const Vec3& lo = ps.boundsMin();
+  const Vec3& hi = ps.boundsMax();
+  return view_.nearScreen.Outside(0.5f * (lo + hi), 0.5f * (hi - lo));
+}
+
 void SceneDrawBuilder::AddParticles(World& world, DrawList& out) {
-  for (const ParticleSystem* ps : world.GetSystem<VisualRegistry>().particleSystems()) {
+  VisualRegistry& visuals = world.GetSystem<VisualRegistry>();
+  if (cullOutsideView) visuals.particleBoundsWanted = true;  // the effects keep their boxes from now on
+  for (const ParticleSystem* ps : visuals.particleSystems()) {
+    if (cullOutsideView && ParticlesOffScreen(*ps)) continue;
     for (int i = 0; i < ps->particleCount(); ++i) {
       const Particle& p = ps->particle(i);
       if (p.color.a <= 0.0f || p.size <= 0.0f) continue;

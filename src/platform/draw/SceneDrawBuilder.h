@@ -15,6 +15,7 @@ class Camera;
 class GameObject;
 class World;
 class MeshRenderer;
+class ParticleSystem;
 class RendererGrid;
 class UISystem;
 class VisualRegistry;
@@ -69,6 +70,8 @@ class SceneDrawBuilder {
   void AddShadows(DrawList& out);
   void AddSprites(World& world, DrawList& out);
   void AddParticles(World& world, DrawList& out);
+  // True when none of the effect's particles can reach the screen (tested on the box round them).
+  bool ParticlesOffScreen(const ParticleSystem& ps) const;
   void AddHud(World& world, DrawList& out, const Font* font, const Camera* cam);
   // A world bar or label kept when its anchor is in front of the camera and within a screen of the
   // screen (one farther off can neither show nor push one that shows).

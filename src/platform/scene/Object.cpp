@@ -7,14 +7,10 @@
 
 namespace cb {
 
-namespace {
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-};
 // One table for the process: handles stay unique across worlds, and a handle kept from a world that
 // was torn down reads empty because its slot's generation moved on.
 struct HandleTable {
+  using Slot = Object::Slot;
   // Room for a large world from the start: a table that grows copies every slot into new memory
   // inside whichever frame makes the object that does not fit. Pages not yet used are not touched.
 #ifdef __EMSCRIPTEN__
@@ -26,10 +22,17 @@ struct HandleTable {
     slots.reserve(RESERVED);
     slots.push_back(Slot{});  // slot 0 is reserved for the empty handle
     free.reserve(RESERVED / 16);
+    Publish();
+  }
+  // Hands Resolve the slots where they are now.
+  void Publish() {
+    Object::slots_ = slots.data();
+    Object::slotCount_ = static_cast<std::uint32_t>(slots.size());
   }
   std::vector<Slot> slots;
   std::vector<std::uint32_t> free;
 };
+namespace {
 HandleTable& Table() {
   static HandleTable t;
   return t;
@@ -44,7 +47,8 @@ Object::Object() {
     t.free.pop_back();
   } else {
     slot = static_cast<std::uint32_t>(t.slots.size());
-    t.slots.push_back(Slot{});
+    t.slots.push_back(HandleTable::Slot{});
+    t.Publish();
   }
   t.slots[slot].object = this;
   handle_ = Handle{slot, t.slots[slot].generation};
@@ -64,14 +68,6 @@ void Object::RenewHandle() {
   CB_ASSERT(s.object == this, "handle table out of step with its object");
   ++s.generation;
   handle_.generation = s.generation;
-}
-
-Object* Object::Resolve(Handle h) {
-  if (!h) return nullptr;
-  const HandleTable& t = Table();
-  if (h.slot >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[h.slot];
-  return s.generation == h.generation ? s.object : nullptr;
 }
 
 }  // namespace cb

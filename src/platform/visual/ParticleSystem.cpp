@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/scene/World.h"
@@ -61,10 +62,14 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
-  VisualRegistry::Join(world().GetSystem<VisualRegistry>().particleSystems_, this);
+  VisualRegistry& r = world().GetSystem<VisualRegistry>();
+  VisualRegistry::Join(r.particleSystems_, this);
+  registry_ = &r;
 }
 void ParticleSystem::OnDisable() {
   if (auto* r = world().FindSystem<VisualRegistry>()) VisualRegistry::Leave(r->particleSystems_, this);
+  registry_ = nullptr;
+  boundsKept_ = false;
 }
 
 void ParticleSystem::Play() {
@@ -104,6 +109,15 @@ void ParticleSystem::Spawn() {
   p.lifetime = std::max(startLifetime, 1e-4f);
   p.color = startColor;
   p.size = startSize;
+  if (!boundsKept_) return;
+  if (count_ == 1) {
+    boundsMin_ = boundsMax_ = p.position;
+    largestSize_ = p.size;
+  } else {
+    boundsMin_ = glm::min(boundsMin_, p.position);
+    boundsMax_ = glm::max(boundsMax_, p.position);
+    largestSize_ = std::max(largestSize_, p.size);
+  }
 }
 
 void ParticleSystem::Update() {
@@ -112,8 +126,12 @@ void ParticleSystem::Update() {
 
 void ParticleSystem::Simulate(float dt) {
   if (dt <= 0.0f) return;
-  // 1. Age, move and fade live particles; dead ones swap with the last live one.
+  // 1. Age, move and fade live particles; dead ones swap with the last live one. The box round them
+  // is made again on the way when a draw list wants it.
   const Vec3 gravity(0.0f, -9.81f * gravityModifier, 0.0f);
+  const bool keep = registry_ && registry_->particleBoundsWanted;
+  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  float largest = -std::numeric_limits<float>::max();
   for (int i = 0; i < count_;) {
     Particle& p = buffer_[static_cast<std::size_t>(i)];
     p.age += dt;
@@ -126,8 +144,17 @@ void ParticleSystem::Simulate(float dt) {
     const float k = p.age / p.lifetime;
     p.color = startColor + (endColor - startColor) * k;
     p.size = startSize + (endSize - startSize) * k;
+    if (keep) {
+      lo = glm::min(lo, p.position);
+      hi = glm::max(hi, p.position);
+      largest = std::max(largest, p.size);
+    }
     ++i;
   }
+  boundsKept_ = keep;
+  boundsMin_ = lo;
+  boundsMax_ = hi;
+  largestSize_ = largest;
   if (!playing_) return;
   // 2. Emit: the rate over this frame, then a new cycle's burst or the end of the run.
   if (emitting_) {

@@ -11,6 +11,8 @@
 
 namespace cb {
 
+class VisualRegistry;
+
 // What happens to the effect's object when the last particle of a finished run dies.
 enum class ParticleStopAction { None, Disable, Destroy };
 
@@ -66,6 +68,14 @@ class ParticleSystem : public Component {
   int particleCount() const { return count_; }
   const Particle* particles() const { return buffer_.data(); }
   const Particle& particle(int i) const;
+  // A box holding every live particle's centre, and the largest particle's size: kept as particles
+  // move and are made once a draw list asks for it (VisualRegistry::particleBoundsWanted), so it can
+  // leave an effect out of view without looking at each particle. Meaningful only while boundsKept()
+  // and a particle lives.
+  bool boundsKept() const { return boundsKept_; }
+  const Vec3& boundsMin() const { return boundsMin_; }
+  const Vec3& boundsMax() const { return boundsMax_; }
+  float largestSize() const { return largestSize_; }
 
   // Advances the effect by `dt` seconds; Update calls it with the frame time.
   void Simulate(float dt);
@@ -81,6 +91,10 @@ class ParticleSystem : public Component {
 
   std::vector<Particle> buffer_;  // sized to maxParticles once; the first count_ entries are live
   int count_ = 0;
+  Vec3 boundsMin_{0.0f}, boundsMax_{0.0f};
+  float largestSize_ = 0.0f;
+  bool boundsKept_ = false;  // the box was made in the last Simulate and grown since
+  const VisualRegistry* registry_ = nullptr;  // while enabled
   float cycleTime_ = 0.0f;
   float rateCarry_ = 0.0f;  // fractional particles owed by the rate
   bool playing_ = false;

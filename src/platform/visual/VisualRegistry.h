@@ -31,6 +31,9 @@ class VisualRegistry : public System {
   RendererGrid& meshGrid() { return meshGrid_; }
   const std::vector<SpriteRenderer*>& spriteRenderers() const { return spriteRenderers_; }
   const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
+  // Set by a draw list that leaves out effects off the screen: from then on each effect keeps the box
+  // round its particles as it moves them. A world nobody draws (a headless run) never pays for it.
+  bool particleBoundsWanted = false;
 
   // The camera the game means by "the main camera": the first one tagged "MainCamera", else the
   // first one. Null when the world has no active camera.

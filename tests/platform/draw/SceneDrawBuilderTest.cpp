@@ -507,6 +507,68 @@ TEST(SceneDrawBuilder, ParticlesBecomeCameraFacingDiscs) {
   }
 }
 
+// Effects whose particles cannot reach the screen are not projected; the list keeps exactly the
+// quads that touch the screen, in their order, frame by frame: among them a big particle near the
+// camera whose centre lies far off the screen but whose quad covers it, and a stream of drops made
+// far above the screen that falls into it.
+TEST(SceneDrawBuilder, ParticlesThatCannotReachTheScreenAreLeftOut) {
+  Yard y;  // near plane 0.3, 500 pixels a unit one unit away: the screen spans -10 to 10 at the origin
+  struct Effect {
+    Vec3 at;
+    float size;
+    float gravity = 0.0f;
+  };
+  const Effect effects[] = {
+      {{0.0f, 0.0f, 0.0f}, 0.2f},         // in view
+      {{40.0f, 0.0f, 0.0f}, 0.2f},        // three screens' halves to the right
+      {{0.0f, -35.0f, 0.0f}, 0.5f},       // far below
+      {{0.0f, 0.0f, -20.0f}, 0.2f},       // behind the camera
+      {{2.0f, 0.0f, -9.5f}, 4.0f},        // centre off the screen, its quad over most of it
+      {{11.0f, 0.0f, 0.0f}, 0.2f},        // just off the right edge: projected, and off the screen
+      {{5.0f, 40.0f, 0.0f}, 0.2f, 1.0f},  // drops falling from far above
+  };
+  for (const Effect& e : effects) {
+    GameObject& g = y.world.CreateObject("Puff");
+    g.transform().SetPosition(e.at);
+    auto* ps = g.AddComponent<ParticleSystem>();
+    ps->burstCount = 3;
+    ps->startSpeed = 0.0f;
+    ps->startSize = ps->endSize = e.size;
+    ps->gravityModifier = e.gravity;
+    if (e.gravity > 0.0f) ps->rateOverTime = 10.0f, ps->startLifetime = 4.0f, ps->looping = true;
+    else ps->startLifetime = 100.0f;
+    ps->Play();
+  }
+  auto touches = [](const render::QuadDraw& q) {
+    return q.max.x >= 0.0f && q.min.x <= 1000.0f && q.max.y >= 0.0f && q.min.y <= 1000.0f;
+  };
+  int dropsSeen = 0;
+  for (int frame = 0; frame < 200; ++frame) {
+    y.builder.cullOutsideView = true;
+    y.Build();
+    std::vector<render::QuadDraw> culled;
+    for (const render::QuadDraw& q : y.list.worldQuads)
+      if (touches(q)) culled.push_back(q);
+    const std::size_t listed = y.list.worldQuads.size();
+    y.builder.cullOutsideView = false;
+    y.builder.Build(y.world, y.list);
+    std::vector<render::QuadDraw> all;
+    for (const render::QuadDraw& q : y.list.worldQuads)
+      if (touches(q)) all.push_back(q);
+    ASSERT_EQ(culled.size(), all.size()) << "frame " << frame;
+    for (std::size_t i = 0; i < all.size(); ++i)
+      ASSERT_TRUE(culled[i].min == all[i].min && culled[i].max == all[i].max && culled[i].depth == all[i].depth)
+          << "frame " << frame << ", quad " << i;
+    if (frame == 1) {  // the effects keep their boxes from the first frame drawn on
+      EXPECT_EQ(all.size(), 6u);   // the one in view and the big one
+      EXPECT_EQ(listed, 9u);       // those, and the one just off the edge
+      EXPECT_GT(y.list.worldQuads.size(), 15u);  // every effect but the one behind the camera
+    }
+    if (all.size() > 6u) ++dropsSeen;
+  }
+  EXPECT_GT(dropsSeen, 20) << "the drops fall into the view";
+}
+
 // A 1080 x 1920 canvas on a 540 x 960 screen: half a pixel a point.
 struct Hud {
   World world;
