@@ -54,6 +54,7 @@ struct Result {
   std::uint64_t eventAllocs = 0, quietAllocs = 0;
   std::size_t grownBy = 0;  // objects the event frames added, net (made less gone), where they grew
   std::uint32_t posed = 0, outOfView = 0;  // bodies whose parts were posed in the last frame, and those left
+  std::size_t parked = 0;  // template copies parked or made ready at the end
   std::vector<Frame> frames;
 };
 
@@ -132,8 +133,12 @@ bool Run(int copies, int frames, Result& out, const PerfWindow* perf = nullptr) 
   double total = 0.0;
   std::size_t objects = out.objects;
   out.frames.assign(static_cast<std::size_t>(frames), Frame{});
-  TraceAllocations(true);
+  // CB_ALLOC_TRACE_FRAME=N traces only the Nth measured frame (each world, first play).
+  const char* traced = std::getenv("CB_ALLOC_TRACE_FRAME");
+  const int tracedFrame = traced ? std::atoi(traced) : -1;
+  TraceAllocations(tracedFrame < 0);
   for (int i = 0; i < frames; ++i, ++frame) {
+    if (tracedFrame >= 0) TraceAllocations(i == tracedFrame);
     Steer(world, frame);
     const std::uint64_t structureBefore = world.structureVersion();
     const std::uint64_t allocsBefore = AllocationCount();
@@ -168,6 +173,7 @@ bool Run(int copies, int frames, Result& out, const PerfWindow* perf = nullptr) 
   }
   TraceAllocations(false);
   out.meanUs = total / frames;
+  out.parked = world.parkedCopies();
   out.posed = world.GetSystem<PoseCulling>().madeLastFrame();
   out.outOfView = world.GetSystem<PoseCulling>().culledLastFrame();
   return true;
@@ -245,7 +251,8 @@ int main(int argc, char** argv) {
     played.push_back(std::move(w));
   }
   for (const Worlds& w : played) {
-    std::printf("\n%dx, the worst frames of the first run:\n", w.r.copies);
+    std::printf("\n%dx, the worst frames of the first run (%zu template copies parked or ready at the end):\n",
+                w.r.copies, w.r.parked);
     bench::PrintWorst("first run", w.r, w.first);
     if (runs > 1) {
       std::printf("%dx, each frame's least time over %d runs (what the frames do):\n", w.r.copies, runs);

@@ -34,9 +34,10 @@ void ItemPref::Reflect(TypeBuilder<ItemPref>& t) {
 }
 
 void ItemPref::Awake() {
-  // A pick-up authored without naming its body and volume uses the ones on its own object.
-  if (!rb) rb = GetComponent<Rigidbody>();
-  if (!col) col = GetComponent<Collider>();
+  // A pick-up authored without naming its body and volume uses the ones on its own object (found by
+  // registered type: most pick-ups have no body, and a cast failing on each component costs more).
+  if (!rb) rb = static_cast<Rigidbody*>(gameObject().GetComponent(Rigidbody::StaticType()));
+  if (!col) col = static_cast<Collider*>(gameObject().GetComponent(Collider::StaticType()));
 }
 
 void ItemPref::Start() {

@@ -11,11 +11,7 @@ namespace cb {
 
 namespace {
 
-Component* FirstComponentOf(const GameObject& g, const TypeInfo& type) {
-  for (const auto& c : g.components())
-    if (!c->isDestroyed() && c->Type().IsA(type)) return c.get();
-  return nullptr;
-}
+Component* FirstComponentOf(const GameObject& g, const TypeInfo& type) { return g.GetComponent(type); }
 
 }  // namespace
 

@@ -35,6 +35,12 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
   return raw;
 }
 
+Component* GameObject::GetComponent(const TypeInfo& type) const {
+  for (const auto& c : components_)
+    if (!c->destroyPending_ && c->Type().IsA(type)) return c.get();
+  return nullptr;
+}
+
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.gameObject_ = this;

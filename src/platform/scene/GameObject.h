@@ -55,6 +55,10 @@ class GameObject final : public Object {
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
     return nullptr;
   }
+  // The same answer asked of the registered types: a walk up each component's type where a C++ cast
+  // compares type names at every level of every component that is not one (a soap pick-up asking
+  // for the body it does not have).
+  Component* GetComponent(const TypeInfo& type) const;
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_)

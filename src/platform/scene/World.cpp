@@ -223,6 +223,10 @@ void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene, std
 }
 
 GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+  return CopyOf(original, parent, inFrame_ && constructionDepth_ == 0);
+}
+
+GameObject& World::CopyOf(const GameObject& original, Transform* parent, bool counted) {
   BeginConstruction();
   // The lists are the world's, reused: a copy made while they are in use (none is, as nothing of the
   // game runs until the copy wakes below) would take fresh ones.
@@ -235,6 +239,7 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
   Scene* scene = parent ? nullptr : activeScene_;
   // Copies of a template, and copies of such copies, are parked when destroyed and made from again.
   const Handle source = original.isTemplate() ? original.handle() : original.copiedFrom_;
+  if (counted && source && copyPooling_) ++PoolOf(source).asked;  // the frame's burst, for copies made ready
   GameObject* root = source && copyPooling_ ? TakeParked(original, source, parent, scene, map, made) : nullptr;
   if (!root) CopyTree(original, parent, scene, map, made, root);
   root->copiedFrom_ = source;
@@ -269,8 +274,9 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
 
 GameObject& World::Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                                Transform* parent) {
+  const bool counted = inFrame_ && constructionDepth_ == 0;
   BeginConstruction();
-  GameObject& g = Instantiate(original, parent);
+  GameObject& g = CopyOf(original, parent, counted);
   g.transform().SetPositionAndRotation(position, rotation);
   EndConstruction();
   return g;
@@ -593,6 +599,10 @@ void World::Step(float realSeconds) {
   // 8. The frame's saved values become durable together: a kill sees this whole frame or none of it.
   store_->EndFrame();
   heap_.AfterFrame();  // the heap's new top made resident for the frames to come
+
+  // 9. Template copies made ready for the next frames' bursts, within a small budget; nothing of the
+  //    game runs, and nothing it can see changes.
+  if (copyPooling_) MakeCopiesReady();
 
   ++time_.frameCount;
   inFrame_ = false;

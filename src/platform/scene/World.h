@@ -107,10 +107,29 @@ class World {
   // every component built anew with the template's fields, the names, flags and poses copied, new
   // handles, and Awake/OnEnable/Start run as for a new object. Handles to the destroyed copy read
   // empty at once, as for any destroyed object. Copies of a copy share its template's parked ones.
-  static constexpr std::size_t MAX_PARKED_COPIES = 128;  // per template; more are freed
-  void SetCopyPooling(bool on);  // off: copies are freed and made anew (what is parked is freed)
+  //
+  // Copies made ready. Each template notes its burst: the most copies asked of it within BURST_FRAMES
+  // frames in a row, less those destroyed and parked meanwhile (the rooms of a large world producing
+  // in the same frame or a few frames apart; items coming and going at a steady pace are no burst),
+  // leaving out the first frame that copied it (a world's start makes its pips and balls once). Only
+  // copies made inside a frame and outside a construction batch (not a scene load) count. When it
+  // runs: at the very end of Step, after the end-of-frame destruction and the store's commit, when
+  // nothing of the game runs, the world builds up to READY_COPIES_PER_FRAME copies, one more for
+  // every READY_COPY_OBJECTS objects it holds (a large world's rooms produce more often), into pools
+  // holding fewer than their burst: made as a new copy's objects and components are and parked as a
+  // destroyed one is, so the next burst takes them and touches no new memory. What it costs: a ready
+  // soap pick-up is 14 allocations and about 2.5 KB, built in 2 to 4 us (100 copies of World 1: 13 a
+  // frame, 35 to 55 us of a 2 ms frame, while a burst is being made ready), and its memory stays for
+  // as long as the template does (a burst is never forgotten; 1 to 1.5 MB at 100 copies of World 1).
+  static constexpr std::size_t MAX_PARKED_COPIES = 128;  // per template, or twice its burst if more
+  static constexpr std::size_t MAX_READY_COPIES = 1024;  // per template, parked and made ready
+  static constexpr std::size_t READY_COPIES_PER_FRAME = 4;
+  static constexpr std::size_t READY_COPY_OBJECTS = 16384;
+  static constexpr std::size_t BURST_FRAMES = 32;  // about half a second
+  // Off: copies are freed and made anew, none is made ready (what is parked or ready is freed).
+  void SetCopyPooling(bool on);
   bool copyPooling() const { return copyPooling_; }
-  std::size_t parkedCopies() const;  // parked now, every template
+  std::size_t parkedCopies() const;  // parked or ready now, every template
 
   // Destroy at the end of the frame (children go with their parent).
   void Destroy(GameObject& object);
@@ -234,23 +253,38 @@ class World {
   // Parked copies (WorldCopyPool.cpp).
   struct ParkedCopy {
     std::vector<std::unique_ptr<GameObject>> objects;  // children before parents: the root is last
+    bool lived = false;  // woken once (a destroyed copy), not made ready: its components are rebuilt
   };
   struct CopyPool {
     Handle source;                    // the template object the copies were made from
     std::vector<ParkedCopy> copies;  // the first `parked` hold a copy; the rest keep their storage
     std::size_t parked = 0;
+    std::size_t asked = 0;                   // copies asked this frame
+    std::size_t returned = 0;                // and copies parked into it
+    std::int64_t recent[BURST_FRAMES] = {};  // asked less returned, each of the last frames (a ring)
+    std::int64_t recentTotal = 0;            // their sum
+    bool copiedBefore = false;               // a frame before this one asked copies
+    std::size_t burst = 0;                   // the largest recentTotal, at most MAX_READY_COPIES
   };
   static bool SameShape(const GameObject& copy, const GameObject& original);
   // Whether `g`, about to be destroyed, may be parked: a whole template copy, untouched in shape.
   bool MayPark(const GameObject& g) const;
   CopyPool* FindPool(Handle source);
+  CopyPool& PoolOf(Handle source);  // found or added
+  // The copy of `original` (Instantiate's work); `counted`: one the game asked for in a frame.
+  GameObject& CopyOf(const GameObject& original, Transform* parent, bool counted);
+  // At the end of a frame: the bursts noted, and copies made ready within the frame's budget.
+  void MakeCopiesReady();
+  // A copy of `src`'s hierarchy as a parked copy holds it: never woken, in no scene nor list of the
+  // world's, appended to `out` children first.
+  void BuildReady(const GameObject& src, Transform* parent, std::vector<std::unique_ptr<GameObject>>& out);
   CopyPool* PoolWithRoom(const GameObject& g);  // after its teardown: where `g` goes, or null
   void Park(CopyPool& pool, GameObject& root, const std::vector<GameObject*>& order);
   void DropPool(Handle source);
   // Remakes a parked copy of `original`'s template as a copy of `original`; null when none fits.
   GameObject* TakeParked(const GameObject& original, Handle source, Transform* parent, Scene* scene,
                          std::vector<CopiedHandle>& map, std::vector<Component*>& made);
-  void Revive(GameObject& g, const GameObject& src, Transform* parent, Scene* scene,
+  void Revive(GameObject& g, const GameObject& src, Transform* parent, Scene* scene, bool lived,
               std::vector<CopiedHandle>& map, std::vector<Component*>& made);
   std::size_t NumberForRevival(GameObject& g, std::size_t next);
 

@@ -4,6 +4,11 @@
 // template is made from them instead of from new memory. Making a copy from a parked one does what
 // CopyTree does, in the same order: each component is built anew in its old place and given the
 // original's fields, so nothing of the old item's life is left.
+//
+// Copies made ready: a frame in which the rooms of a large world produce together asks hundreds of
+// copies of one template while nothing is parked. Each template's largest burst is noted, and at the
+// end of the frames after it a few copies a frame are built straight into the parked state (never
+// woken, in no list), so the next such frame takes them as it takes destroyed ones.
 #include <algorithm>
 
 #include "platform/scene/TypeInfo.h"
@@ -63,6 +68,13 @@ World::CopyPool* World::FindPool(Handle source) {
   return nullptr;
 }
 
+World::CopyPool& World::PoolOf(Handle source) {
+  if (CopyPool* pool = FindPool(source)) return *pool;
+  copyPools_.emplace_back();
+  copyPools_.back().source = source;
+  return copyPools_.back();
+}
+
 World::CopyPool* World::PoolWithRoom(const GameObject& g) {
   // Looked at again after the teardown's callbacks, which may have changed the copy or the template.
   const auto* source = static_cast<const GameObject*>(Object::Resolve(g.copiedFrom_));
@@ -78,18 +90,17 @@ World::CopyPool* World::PoolWithRoom(const GameObject& g) {
     }
   };
   if (Watched::Any(g)) return nullptr;
-  CopyPool* pool = FindPool(g.copiedFrom_);
-  if (!pool) {
-    copyPools_.emplace_back();
-    pool = &copyPools_.back();
-    pool->source = g.copiedFrom_;
-  }
-  return pool->parked < MAX_PARKED_COPIES ? pool : nullptr;
+  CopyPool& pool = PoolOf(g.copiedFrom_);
+  // Room for twice the burst: copies on their way back after one burst are kept for the next rather
+  // than freed while new ones are made ready.
+  return pool.parked < std::min(MAX_READY_COPIES, std::max(MAX_PARKED_COPIES, 2 * pool.burst)) ? &pool : nullptr;
 }
 
 void World::Park(CopyPool& pool, GameObject& root, const std::vector<GameObject*>& order) {
   if (pool.parked == pool.copies.size()) pool.copies.emplace_back();
   ParkedCopy& parked = pool.copies[pool.parked++];
+  parked.lived = true;
+  ++pool.returned;
   for (GameObject* o : order) {  // children first, the root last
     if (o->constructing_) std::erase(constructed_, o);
     for (auto& c : o->components_) {
@@ -108,6 +119,64 @@ void World::Park(CopyPool& pool, GameObject& root, const std::vector<GameObject*
     ++objectHoles_;
   }
   if (objectHoles_ * 2 > objects_.size()) CloseObjectHoles();
+}
+
+void World::MakeCopiesReady() {
+  std::size_t budget = READY_COPIES_PER_FRAME + (objects_.size() - objectHoles_) / READY_COPY_OBJECTS;
+  const std::size_t now = static_cast<std::size_t>(time_.frameCount) % BURST_FRAMES;
+  for (CopyPool& pool : copyPools_) {
+    if (pool.asked > 0 && !pool.copiedBefore) {  // what a first frame makes is made once
+      pool.copiedBefore = true;
+      pool.asked = 0;
+    }
+    const std::int64_t net = static_cast<std::int64_t>(pool.asked) - static_cast<std::int64_t>(pool.returned);
+    pool.recentTotal += net - pool.recent[now];
+    pool.recent[now] = net;
+    pool.asked = 0;
+    pool.returned = 0;
+    if (pool.recentTotal > 0)
+      pool.burst = std::max(pool.burst, std::min(static_cast<std::size_t>(pool.recentTotal), MAX_READY_COPIES));
+    if (pool.parked >= pool.burst || budget == 0) continue;
+    const auto* source = static_cast<const GameObject*>(Object::Resolve(pool.source));
+    if (!source || !source->isTemplate() || source->isDestroyed()) continue;
+    for (; budget > 0 && pool.parked < pool.burst; --budget) {
+      if (pool.parked == pool.copies.size()) pool.copies.emplace_back();
+      ParkedCopy& ready = pool.copies[pool.parked++];
+      ready.lived = false;
+      BuildReady(*source, nullptr, ready.objects);
+    }
+  }
+}
+
+void World::BuildReady(const GameObject& src, Transform* parent, std::vector<std::unique_ptr<GameObject>>& out) {
+  // What CopyTree makes, less what Revive does again when the copy is taken: the objects' names and
+  // the components' fields are copied here too, so their storage is taken now rather than then.
+  auto made = std::make_unique<GameObject>(*this, *templates_, src.name_);
+  GameObject& g = *made;
+  g.tag_ = src.tag_;
+  g.layer_ = src.layer_;
+  g.activeSelf_ = src.activeSelf_;
+  Transform& t = g.transform_;
+  t.parent_ = parent;
+  if (parent) parent->children_.push_back(&t);
+  t.localPosition_ = src.transform_.localPosition_;
+  t.localRotation_ = src.transform_.localRotation_;
+  t.localScale_ = src.transform_.localScale_;
+  t.dirty_ = true;
+  g.components_.reserve(src.components_.size());
+  for (const auto& from : src.components_) {
+    if (from->isDestroyed()) continue;
+    const TypeInfo& type = from->Type();
+    std::unique_ptr<Component> c = type.Create();
+    CB_ASSERT(c != nullptr, "cannot copy a component of an abstract type");
+    type.CopyFields(*from, *c);
+    c->gameObject_ = &g;
+    c->world_ = this;
+    g.components_.push_back(std::move(c));
+  }
+  t.children_.reserve(src.transform_.children_.size());
+  for (const Transform* child : src.transform_.children_) BuildReady(child->gameObject(), &t, out);
+  out.push_back(std::move(made));  // children first, the root last
 }
 
 void World::DropPool(Handle source) {
@@ -139,13 +208,13 @@ GameObject* World::TakeParked(const GameObject& original, Handle source, Transfo
       objects_[at] = std::move(o);
     }
     parked.objects.clear();
-    Revive(root, original, parent, parent ? parent->gameObject().scene() : scene, map, made);
+    Revive(root, original, parent, parent ? parent->gameObject().scene() : scene, parked.lived, map, made);
     return &root;
   }
   return nullptr;
 }
 
-void World::Revive(GameObject& g, const GameObject& src, Transform* parent, Scene* scene,
+void World::Revive(GameObject& g, const GameObject& src, Transform* parent, Scene* scene, bool lived,
                    std::vector<CopiedHandle>& map, std::vector<Component*>& made) {
   // As CreateObject and CopyTree make a new one. `scene` is given for the copy's root only: the
   // others are still under their parents.
@@ -179,7 +248,9 @@ void World::Revive(GameObject& g, const GameObject& src, Transform* parent, Scen
     if (from->isDestroyed()) continue;
     Component& c = *g.components_[i++];
     const TypeInfo& type = from->Type();
-    type.Remake(c, *from);
+    // A copy made ready holds components as new as CopyTree's: only the fields are given again.
+    if (lived) type.Remake(c, *from);
+    else type.CopyFields(*from, c);
     c.gameObject_ = &g;
     c.world_ = this;
     c.enabled_ = from->enabled();
@@ -189,7 +260,7 @@ void World::Revive(GameObject& g, const GameObject& src, Transform* parent, Scen
   }
   ++structureVersion_;
   for (std::size_t k = 0; k < t.children_.size(); ++k)
-    Revive(t.children_[k]->gameObject(), src.transform_.children_[k]->gameObject(), &t, nullptr, map, made);
+    Revive(t.children_[k]->gameObject(), src.transform_.children_[k]->gameObject(), &t, nullptr, lived, map, made);
 }
 
 }  // namespace cb

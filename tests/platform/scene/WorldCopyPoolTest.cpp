@@ -27,6 +27,29 @@ class Lived : public Component {
 CB_DEFINE_COMPONENT(Lived)
 void Lived::Reflect(TypeBuilder<Lived>& t) { t.Field("marks", &Lived::marks).Field("note", &Lived::note); }
 
+// Makes `count` copies of `what` in its next Update, as a room producing does.
+class Maker : public Component {
+  CB_COMPONENT(Maker, Component)
+ public:
+  Ref<GameObject> what;
+  int count = 0;
+  std::vector<GameObject*> made;
+  std::size_t parkedAfter = 0;  // parked or ready once they were made
+  int turnover = 0;  // each frame: the last frame's copies destroyed, as many made
+  void Update() override {
+    if (turnover > 0) {
+      for (GameObject* g : made) world().Destroy(*g);
+      made.clear();
+      count = turnover;
+    }
+    if (count == 0) return;
+    for (; count > 0; --count) made.push_back(&world().Instantiate(*what, Vec3(1, 2, 3), math::Identity()));
+    parkedAfter = world().parkedCopies();
+  }
+};
+CB_DEFINE_COMPONENT(Maker)
+void Maker::Reflect(TypeBuilder<Maker>&) {}
+
 // "item": a Probe pointing at its child and the child's Probe, a Lived; child "hand" (inactive,
 // tagged, on layer 3, posed) with a Probe pointing outside the template.
 struct Pooled {
@@ -58,6 +81,19 @@ struct Pooled {
   }
 
   GameObject& Copy() { return world.Instantiate(*tmpl, Vec3(1, 2, 3), math::Identity()); }
+  // A frame in which `n` copies are made, as the game makes them.
+  std::vector<GameObject*> MakeInFrame(int n) {
+    if (!maker) {
+      maker = world.CreateObject("maker").AddComponent<Maker>();
+      maker->what = tmpl;
+      world.Step(DT);  // started
+    }
+    maker->made.clear();
+    maker->count = n;
+    world.Step(DT);
+    return maker->made;
+  }
+  Maker* maker = nullptr;
   // Lives a few frames and changes everything a game could change without changing its shape.
   void UseAndDestroy(GameObject& g) {
     GameObject& holder = world.CreateObject("holder");
@@ -244,6 +280,123 @@ TEST(CopyPool, ParkedCopiesAreBoundedAndGoWithTheirTemplate) {
   off.world.Destroy(off.Copy());
   off.world.Step(DT);
   EXPECT_EQ(off.world.parkedCopies(), 0u);
+}
+
+// Copies made ready between frames, for the next frame that makes as many at once.
+TEST(CopyPool, CopiesMadeReadyAreUnseenUntilTakenAndThenAreNewCopies) {
+  JournalScope j;
+  Pooled w;
+  Pooled fresh;  // the same copies made from new memory
+  fresh.world.SetCopyPooling(false);
+  for (Pooled* p : {&w, &fresh}) {
+    p->MakeInFrame(1);  // the template's first copies
+    p->MakeInFrame(3);
+  }
+  EXPECT_EQ(w.world.parkedCopies(), 3u);  // the frame's burst, made ready at its end
+  EXPECT_EQ(fresh.world.parkedCopies(), 0u);
+  const std::size_t live = w.world.objectCount();
+  const std::size_t probes = w.world.FindObjectsOfType<Probe>(true).size();
+  j.lines.clear();
+  w.world.Step(DT);
+  for (const std::string& line : j.lines) EXPECT_FALSE(line.ends_with("Awake")) << line;  // nothing woke
+  EXPECT_EQ(w.world.objectCount(), live);
+  EXPECT_EQ(w.world.FindObjectsOfType<Probe>(true).size(), probes);
+  fresh.world.Step(DT);
+
+  // The next burst takes them: each reads as the copy made anew, lives alike, and keeps its handles.
+  const auto journalOf = [&j](Pooled& p, std::vector<GameObject*>& made) {
+    j.lines.clear();
+    made = p.MakeInFrame(3);
+    p.world.Step(DT);
+    std::erase_if(j.lines, [](const std::string& l) { return l.ends_with("FixedUpdate"); });
+    return j.lines;
+  };
+  std::vector<GameObject*> taken, made;
+  const std::vector<std::string> takenJournal = journalOf(w, taken);
+  EXPECT_EQ(takenJournal, journalOf(fresh, made));
+  ASSERT_EQ(taken.size(), 3u);
+  EXPECT_EQ(w.maker->parkedAfter, 0u);    // the ready ones were taken
+  EXPECT_EQ(w.world.parkedCopies(), 6u);  // made ready again: both frames' copies, a burst of six
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    EXPECT_EQ(Describe(*taken[i], *taken[i]), Describe(*made[i], *made[i]));
+    const Ref<GameObject> handle = taken[i];
+    EXPECT_EQ(handle.Get(), taken[i]);
+    taken[i]->GetComponent<Probe>()->onPoke.Invoke();  // its action list points into itself
+    EXPECT_EQ(taken[i]->transform().GetChild(0)->gameObject().GetComponent<Probe>()->counter, 1);
+  }
+  EXPECT_EQ(w.world.objectCount(), fresh.world.objectCount());
+}
+
+TEST(CopyPool, CopiesAreMadeReadyWithinTheFramesBudgetUpToTheBurstAndNoFurther) {
+  Pooled w;
+  // Copies made outside a frame (a test, a load) are not a burst of the game's.
+  for (int i = 0; i < 10; ++i) w.Copy();
+  w.world.Step(DT);
+  EXPECT_EQ(w.world.parkedCopies(), 0u);
+
+  // Nor is the first frame that copies a template (a level setting itself up).
+  w.MakeInFrame(10);
+  EXPECT_EQ(w.world.parkedCopies(), 0u);
+  w.MakeInFrame(10);
+  std::vector<std::size_t> ready{w.world.parkedCopies()};
+  for (int frame = 0; frame < 3; ++frame) {
+    w.world.Step(DT);
+    ready.push_back(w.world.parkedCopies());
+  }
+  const std::size_t k = World::READY_COPIES_PER_FRAME;
+  EXPECT_EQ(ready, (std::vector<std::size_t>{k, 2 * k, 10, 10}));
+
+  // Copies asked a few frames apart add up to one burst; once it is ready, a smaller frame takes what
+  // it needs and they are made again.
+  w.MakeInFrame(2);
+  EXPECT_EQ(w.world.parkedCopies(), 8u + k);
+  for (std::size_t frame = 0; frame < World::BURST_FRAMES; ++frame) w.world.Step(DT);
+  EXPECT_EQ(w.world.parkedCopies(), 12u);
+  w.MakeInFrame(2);
+  EXPECT_EQ(w.world.parkedCopies(), 12u);
+
+  // Copies coming and going at a steady pace are no burst: what is destroyed is what is made next.
+  Pooled steady;
+  steady.MakeInFrame(0);
+  steady.maker->turnover = 2;
+  for (std::size_t frame = 0; frame < 2 * World::BURST_FRAMES; ++frame) {
+    steady.world.Step(DT);
+    if (frame > 0) {
+      ASSERT_EQ(steady.world.parkedCopies(), 2u) << frame;
+    }
+  }
+
+  // Destroyed copies are parked up to twice the burst (past the least bound of 128 when that is
+  // more), and a burst is never remembered above the hard bound.
+  struct Bound {
+    std::size_t burst, parked;
+  };
+  for (const Bound b : {Bound{100, 200}, Bound{World::MAX_READY_COPIES + 100, World::MAX_READY_COPIES}}) {
+    SCOPED_TRACE(b.burst);
+    Pooled p;
+    p.MakeInFrame(1);
+    std::vector<GameObject*> made = p.MakeInFrame(static_cast<int>(b.burst));
+    for (int i = 0; i < 200; ++i) made.push_back(&p.Copy());
+    for (GameObject* g : made) p.world.Destroy(*g);
+    p.world.Step(DT);
+    EXPECT_EQ(p.world.parkedCopies(), b.parked);
+  }
+  Pooled big;
+  big.MakeInFrame(1);
+  big.MakeInFrame(static_cast<int>(World::MAX_READY_COPIES + 100));
+  for (std::size_t frame = 0; frame < World::MAX_READY_COPIES; ++frame) big.world.Step(DT);
+  EXPECT_EQ(big.world.parkedCopies(), World::MAX_READY_COPIES);
+
+  // Switched off, or the template gone: what is ready is freed and no more is made.
+  w.world.SetCopyPooling(false);
+  EXPECT_EQ(w.world.parkedCopies(), 0u);
+  w.MakeInFrame(4);
+  w.MakeInFrame(4);
+  EXPECT_EQ(w.world.parkedCopies(), 0u);
+  big.world.DestroyImmediate(*big.tmpl);
+  EXPECT_EQ(big.world.parkedCopies(), 0u);
+  big.world.Step(DT);
+  EXPECT_EQ(big.world.parkedCopies(), 0u);
 }
 
 }  // namespace
