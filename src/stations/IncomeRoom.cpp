@@ -67,7 +67,7 @@ void IncomeRoom::ShowProgress() {
     char text[16];
     char* end = std::to_chars(text, text + sizeof text - 1, percent).ptr;
     *end++ = '%';
-    label->text.assign(text, end);
+    label->SetText(std::string(text, end));
   }
 }
 

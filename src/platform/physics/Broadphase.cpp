@@ -77,9 +77,10 @@ void StillBoxes::MakeRoom(const btDbvtVolume& box) {
     for (std::int32_t z = s.z0; z <= s.z1; ++z) ready(*Column(x, z));
 }
 
-bool StillBoxes::Take(std::vector<Entry>& list, const btDbvtProxy& proxy) {
+bool StillBoxes::Take(std::vector<Entry>& list, const btDbvtProxy& proxy, bool& body) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (list[i].proxy != &proxy) continue;
+    body = list[i].body;
     list[i] = list.back();  // the order inside a column counts for nothing
     list.pop_back();
     return true;
@@ -93,18 +94,11 @@ void StillBoxes::Remove(const btDbvtProxy& proxy) {
   bool body = false;
   bool found = false;
   if (cells < 0 || cells > MAX_CELLS) {
-    for (const Entry& e : wide_)
-      if (e.proxy == &proxy) body = e.body;
-    found = Take(wide_, proxy);
+    found = Take(wide_, proxy, body);
   } else {
     const Span s = SpanOf(box);
     for (std::int32_t x = s.x0; x <= s.x1; ++x)
-      for (std::int32_t z = s.z0; z <= s.z1; ++z) {
-        std::vector<Entry>& list = *Column(x, z);
-        for (const Entry& e : list)
-          if (e.proxy == &proxy) body = e.body;
-        found = Take(list, proxy) || found;
-      }
+      for (std::int32_t z = s.z0; z <= s.z1; ++z) found = Take(*Column(x, z), proxy, body) || found;
   }
   CB_ASSERT(found, "a proxy left Bullet's still tree that its boxes did not hold");
   bodies_ -= body ? 1 : 0;
@@ -145,6 +139,14 @@ bool Broadphase::MayLeaveOutStill(const void* clientObject, const btDbvtVolume& 
   return cells >= 0 && cells <= StillBoxes::MAX_CELLS;
 }
 
+void Broadphase::CountLeftOut(const btDbvtVolume& box) {
+  const int met = still_.Count(box);
+  m_newpairs += met;  // what the search would have met, each a candidate the filter turns down
+  still_.MakeRoom(box);
+  ++skipped_;
+  if (checkSkipped_) CheckSkipped(box, met);
+}
+
 // Walks the still tree as the search left out would have, and checks it met what was counted.
 void Broadphase::CheckSkipped(const btDbvtVolume& box, int counted) {
   struct Met : btDbvt::ICollide {
@@ -170,11 +172,7 @@ btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVec
   m_sets[FIXED_SET].m_root = nullptr;
   btBroadphaseProxy* made = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
   m_sets[FIXED_SET].m_root = stillRoot;
-  const int met = still_.Count(box);
-  m_newpairs += met;  // what the search would have met, each a candidate the filter turns down
-  still_.MakeRoom(box);
-  ++skipped_;
-  if (checkSkipped_) CheckSkipped(box, met);
+  CountLeftOut(box);
   return made;
 }
 
@@ -205,12 +203,7 @@ void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, con
   m_sets[FIXED_SET].m_root = nullptr;
   btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
   m_sets[FIXED_SET].m_root = stillRoot;
-  if (m_updates_done == updatesBefore) return;
-  const int met = still_.Count(p->leaf->volume);
-  m_newpairs += met;
-  still_.MakeRoom(p->leaf->volume);
-  ++skipped_;
-  if (checkSkipped_) CheckSkipped(p->leaf->volume, met);
+  if (m_updates_done != updatesBefore) CountLeftOut(p->leaf->volume);
 }
 
 void Broadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {

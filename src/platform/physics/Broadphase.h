@@ -61,7 +61,7 @@ class StillBoxes {
   }
   std::vector<Entry>* Column(std::int32_t x, std::int32_t z);
   const std::vector<Entry>* Column(std::int32_t x, std::int32_t z) const;
-  static bool Take(std::vector<Entry>& list, const btDbvtProxy& proxy);
+  static bool Take(std::vector<Entry>& list, const btDbvtProxy& proxy, bool& body);  // `body`: the taken one's
 
   std::unordered_map<std::uint64_t, std::uint32_t> columnOf_;  // key: place in columns_
   std::vector<std::vector<Entry>> columns_;
@@ -95,6 +95,8 @@ class Broadphase final : public btDbvtBroadphase {
   static bool IsBody(const btBroadphaseProxy& proxy);
   // Whether a search for `box` of a proxy that is not a body may leave out the tree of still things.
   bool MayLeaveOutStill(const void* clientObject, const btDbvtVolume& box) const;
+  // After a search for `box` that left the still tree out: what it would have met counted for Bullet.
+  void CountLeftOut(const btDbvtVolume& box);
   void CheckSkipped(const btDbvtVolume& box, int counted);
 
   StillBoxes still_;

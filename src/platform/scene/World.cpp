@@ -188,6 +188,16 @@ void World::EndConstruction() {
   wakeHandles_.swap(handles);
 }
 
+std::unique_ptr<Component> World::NewCopyOf(const Component& from) {
+  const TypeInfo& type = from.Type();
+  CB_ASSERT(type.cppType() == std::type_index(typeid(from)),
+            "a component type without CB_COMPONENT/CB_DEFINE_COMPONENT cannot be copied");
+  std::unique_ptr<Component> c = type.Create();
+  CB_ASSERT(c != nullptr, "cannot copy a component of an abstract type");
+  type.CopyFields(from, *c);
+  return c;
+}
+
 void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene, std::vector<CopiedHandle>& map,
                      std::vector<Component*>& made, GameObject*& out) {
   GameObject& g = CreateObject(src.name(), parent, scene);
@@ -203,13 +213,7 @@ void World::CopyTree(const GameObject& src, Transform* parent, Scene* scene, std
   g.transform_.children_.reserve(src.transform_.children_.size());
   for (const auto& comp : src.components()) {
     if (comp->isDestroyed()) continue;
-    const TypeInfo& type = comp->Type();
-    const Component& source = *comp;
-    CB_ASSERT(type.cppType() == std::type_index(typeid(source)),
-              "a component type without CB_COMPONENT/CB_DEFINE_COMPONENT cannot be copied");
-    std::unique_ptr<Component> c = type.Create();
-    CB_ASSERT(c != nullptr, "cannot copy a component of an abstract type");
-    type.CopyFields(*comp, *c);
+    std::unique_ptr<Component> c = NewCopyOf(*comp);
     c->enabled_ = comp->enabled();
     map.push_back({CopyKey(comp->handle()), c->handle()});
     made.push_back(c.get());

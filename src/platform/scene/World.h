@@ -248,6 +248,8 @@ class World {
     Handle to;
     bool operator<(const CopiedHandle& o) const { return from < o.from; }
   };
+  // A new component of `from`'s type holding its fields, not yet on any object.
+  static std::unique_ptr<Component> NewCopyOf(const Component& from);
   void CopyTree(const GameObject& src, Transform* parent, Scene* scene, std::vector<CopiedHandle>& map,
                 std::vector<Component*>& made, GameObject*& out);
   // Parked copies (WorldCopyPool.cpp).

@@ -166,10 +166,7 @@ void World::BuildReady(const GameObject& src, Transform* parent, std::vector<std
   g.components_.reserve(src.components_.size());
   for (const auto& from : src.components_) {
     if (from->isDestroyed()) continue;
-    const TypeInfo& type = from->Type();
-    std::unique_ptr<Component> c = type.Create();
-    CB_ASSERT(c != nullptr, "cannot copy a component of an abstract type");
-    type.CopyFields(*from, *c);
+    std::unique_ptr<Component> c = NewCopyOf(*from);
     c->gameObject_ = &g;
     c->world_ = this;
     g.components_.push_back(std::move(c));
